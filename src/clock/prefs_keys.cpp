@@ -1,0 +1,1 @@
+#include "clock/prefs_keys.h"

@@ -1,0 +1,132 @@
+// The frame loop. Engine::frame(dt) runs, in this order: input (posted tasks,
+// focus, clicks, text edits), time, start()/update(), due sequences, draw,
+// end-of-frame waiters, then a requested screen load or quit.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/scheduler.h"
+#include "platform/services.h"
+
+namespace tw {
+
+class Engine;
+using ScreenBuilder = std::function<void(Engine&, Object& screen)>;
+
+// Draws the scene at step 5 of a frame; the headless backend draws nothing.
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    virtual void draw(Engine& engine) = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(Services services);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Services& services() { return services_; }
+    void setPresenter(Presenter* presenter) { presenter_ = presenter; }
+    // Receives engine-level platform calls: "screen load NAME", "app quit".
+    void setTrace(std::function<void(const std::string&)> trace) { trace_ = std::move(trace); }
+
+    void registerScreen(const std::string& name, ScreenBuilder builder);
+    bool hasScreen(const std::string& name) const;
+    // Requests a load; it happens at the end of the current (or next) frame.
+    void loadScreen(const std::string& name);
+    // Builds a screen at once, outside any frame (start-up and tests).
+    void loadScreenNow(const std::string& name);
+    const std::string& currentScreen() const { return currentScreen_; }
+    void quit();
+    bool quitRequested() const { return quit_; }
+
+    void frame(float dt);
+
+    float deltaTime() const { return deltaTime_; }
+    double time() const { return time_; }
+    std::uint64_t frameCount() const { return frameCount_; }
+
+    // Scene. Top-level objects are the screen's own and survivors.
+    Object& root() { return *root_; }
+    Object& addTopLevel(const std::string& name);
+    void markSurvive(Object& topLevel);  // asserts it is top-level
+    void destroy(Object& object);        // deferred to the end of the frame step
+    Object* find(ObjectId id) const;     // nullptr once destroyed
+    Scheduler& scheduler() { return scheduler_; }
+
+    // Input, delivered in the next frame's input step.
+    void queueClick(ObjectId button);
+    void queueTextEdit(ObjectId field, std::string text);
+    void queueFocus(bool focused);
+    // Thread-safe: runs fn on the main thread in the next input step.
+    void post(std::function<void()> fn);
+
+    // Frame scheduling: when something next needs a frame. Components call
+    // wakeAt() during update() to say when their display next changes.
+    void wakeAt(double engineTime);
+    // Earliest engine time a frame is due (sequence deadlines, wakeAt
+    // requests), or +inf when nothing is timed.
+    double nextDueTime() const;
+    // True while a frame is needed every display refresh (nextFrame, until
+    // and end-of-frame waiters, input or posted work pending).
+    bool needsEveryFrame() const;
+    bool hasPendingInput() const;
+
+    // Scene bookkeeping (used by Object).
+    ObjectId registerObject(Object* object);
+    void unregisterObject(ObjectId id);
+    bool building() const { return building_; }
+
+private:
+    void deliverInput();
+    void runComponents();
+    void processDestroyRequests();
+    void performLoad(const std::string& name);
+    void trace(const std::string& line) { if (trace_) trace_(line); }
+
+    Services services_;
+    Presenter* presenter_ = nullptr;
+    std::function<void(const std::string&)> trace_;
+    std::map<std::string, ScreenBuilder> screens_;
+    std::string currentScreen_;
+    std::string pendingLoad_;
+    bool loadPending_ = false;
+    bool quit_ = false;
+    bool building_ = false;
+
+    float deltaTime_ = 0;
+    double time_ = 0;
+    std::uint64_t frameCount_ = 0;
+    double wakeAt_ = 0;
+    bool wakeRequested_ = false;
+
+    ObjectId nextId_ = 1;
+    std::unordered_map<ObjectId, Object*> objects_;
+    std::unique_ptr<Object> root_;
+    std::vector<ObjectId> survivors_;
+    std::vector<ObjectId> destroyRequests_;
+    Scheduler scheduler_;
+
+    struct InputEvent {
+        enum Kind { Click, Text, Focus } kind;
+        ObjectId target = 0;
+        std::string text;
+        bool focused = false;
+    };
+    std::vector<InputEvent> input_;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+};
+
+}  // namespace tw
