@@ -79,7 +79,7 @@ Binding makeBinding(Component& component, std::string_view handler) {
                      component.className().data(), int(handler.size()), handler.data());
         std::abort();
     }
-    return Binding{std::string(component.className()) + "." + std::string(handler), std::move(call)};
+    return Binding{std::string(component.className()) + "." + std::string(handler), std::move(call), &component};
 }
 }  // namespace
 

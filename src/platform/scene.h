@@ -39,6 +39,7 @@ struct Rect {
 struct Binding {
     std::string handler;
     std::function<void()> call;
+    Component* owner = nullptr;
 };
 
 enum class Align { Left, Center, Right };
