@@ -44,7 +44,7 @@ JavaBridge::Ref JournalBridge::callStaticObject(Ref cls, const std::string& meth
     return make(describe(cls) + "." + method + "()");
 }
 
-JavaBridge::Ref JournalBridge::callObject(Ref object, const std::string& method, const std::string&,
+JavaBridge::Ref JournalBridge::callObject(Ref, const std::string& method, const std::string&,
                                           const std::vector<Arg>& args) {
     journal_.add("bridge call " + method + describeArgs(args));
     return make(method + "()");
