@@ -1,0 +1,61 @@
+// The durable preference store: one SQLite file (WAL, synchronous=FULL) behind
+// a write-through cache, so reads never touch the disk and a write has reached
+// the file when the call returns. Platform faults never leave this class: a
+// damaged file is moved aside and the store starts empty; when the file can't
+// be opened or a write fails, that is said once on stderr and values live in
+// memory for the rest of the run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/memory_store.h"
+#include "platform/services.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tw {
+
+class SqlitePreferenceStore : public PreferenceStore {
+public:
+    explicit SqlitePreferenceStore(std::string path);
+    ~SqlitePreferenceStore() override;
+    SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+    SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+    std::int32_t getInt(std::string_view key) override;
+    void setInt(std::string_view key, std::int32_t value) override;
+    std::string getString(std::string_view key) override;
+    void setString(std::string_view key, std::string_view value) override;
+
+    const std::string& path() const { return path_; }
+    // False once writes stop reaching the file; values then live in memory only.
+    bool durable() const { return db_ != nullptr; }
+    // Where a damaged file was moved at start; empty when none was.
+    const std::string& movedAsideTo() const { return movedAsideTo_; }
+
+private:
+    enum class Opened { Ok, Damaged, Failed };
+    Opened open();
+    Opened loadCache();
+    void close();
+    void moveAside();
+    void persist();
+    void goMemoryOnly(const std::string& why);
+    std::string lastError() const;
+
+    std::string path_;
+    std::string movedAsideTo_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    MemoryPreferenceStore cache_;
+    bool reportedFailure_ = false;
+};
+
+// $TOCKWISE_PREFS when set, else <data dir>/tockwise/preferences.db with the
+// data dir $XDG_DATA_HOME or ~/.local/share.
+std::string defaultPreferencesPath();
+
+}  // namespace tw
