@@ -1,5 +1,7 @@
-// The row of share, rate and social-page buttons with its hidden share panel,
-// laid out inside `parent` (the main menu carries it).
+// The row of share, rate and social-page buttons, laid out to fill `parent`,
+// and its share panel: a full-screen card added as the last child of the
+// screen that holds `parent`, hidden at creation. Call it after the rest of
+// the screen is laid out so the panel is drawn over it.
 #pragma once
 
 #include "platform/engine.h"

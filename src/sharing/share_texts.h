@@ -1,0 +1,21 @@
+// The fixed texts of a screenshot share.
+#pragma once
+
+#include <string>
+
+#include "build_config.h"
+
+namespace tw::share {
+
+inline constexpr const char* kPictureName = "shared img.png";
+inline constexpr const char* kSheetSubject = "Vantorel";
+inline constexpr const char* kIntentSubject = "Tockwise App";
+inline constexpr const char* kMimeType = "image/png";
+inline constexpr const char* kChooserTitle = "Share your high score";
+
+// A line feed, the invitation (ending in a blank), a line feed, the store link.
+inline std::string message() {
+    return std::string("\nDownload the app 'Tockwise' on play store at \n") + config::storePageLink;
+}
+
+}  // namespace tw::share
