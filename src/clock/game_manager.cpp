@@ -1,0 +1,283 @@
+#include "clock/game_manager.h"
+
+#include <cassert>
+
+#include "ads/interstitial_ad_scene.h"
+#include "clock/clock_display.h"
+#include "clock/widgets.h"
+#include "platform/engine.h"
+
+namespace tw {
+
+using widgets::setInteractable;
+using widgets::setShown;
+using widgets::setText;
+
+namespace {
+constexpr double kButtonDelay = 0.3;
+constexpr double kAdvertDelay = 3.0;
+constexpr Color kPauseHeld{255, 0, 0, 255};
+constexpr Color kPauseReleased{255, 255, 255, 255};
+
+void setIconColor(Object* pauseButton, Color color) {
+    Object* icon = widgets::firstChild(pauseButton);
+    assert(icon->image && "the pause button's first child must carry the pause icon");
+    icon->image->color = color;
+}
+}  // namespace
+
+void GameManager::describe(Inspector& ins) {
+    ins.ref("clockScreen", clockScreen);
+    ins.ref("startMenu", startMenu);
+    ins.ref("whitePlayerMessage", whitePlayerMessage);
+    ins.ref("whitePlayerName", whitePlayerName);
+    ins.ref("blackPlayerName", blackPlayerName);
+    ins.ref("timeSetting", timeSetting);
+    ins.ref("pauseBtn", pauseBtn);
+    ins.field("start", start);
+    ins.field("white", white);
+    ins.field("black", black);
+    ins.ref("btnClickSound", btnClickSound);
+    ins.field("pause", pause);
+    ins.ref("whitePlayer", whitePlayer);
+    ins.ref("blackPlayer", blackPlayer);
+    ins.ref("gameOver1", gameOver1);
+    ins.ref("gameOver2", gameOver2);
+    ins.ref("moves1", moves1);
+    ins.ref("moves2", moves2);
+    ins.field("time1", time1);
+    ins.ref("hourLabel1", hourLabel1);
+    ins.ref("minLabel1", minLabel1);
+    ins.ref("secLabel1", secLabel1);
+    ins.field("time2", time2);
+    ins.ref("hourLabel2", hourLabel2);
+    ins.ref("minLabel2", minLabel2);
+    ins.ref("secLabel2", secLabel2);
+    ins.ref("confirmationScreen", confirmationScreen);
+    ins.ref("confirmationText", confirmationText);
+    ins.ref("inter", static_cast<Component*>(inter));
+
+    ins.handler("OnStartClick", [this] { OnStartClick(); });
+    ins.handler("OnPlayer1Click", [this] { OnPlayer1Click(); });
+    ins.handler("OnPlayer2Click", [this] { OnPlayer2Click(); });
+    ins.handler("OnPauseClick", [this] { OnPauseClick(); });
+    ins.handler("OnSettingClick", [this] { OnSettingClick(); });
+    ins.handler("OnQuitClick", [this] { OnQuitClick(); });
+    ins.handler("OnRestartClick", [this] { OnRestartClick(); });
+    ins.handler("confirmationYesClick", [this] { confirmationYesClick(); });
+    ins.handler("confirmationNoClick", [this] { confirmationNoClick(); });
+}
+
+GameManager::Side GameManager::side(int player) {
+    if (player == 1)
+        return Side{time1, hourLabel1, minLabel1, secLabel1, gameOver1, moves1, whitePlayer, blackPlayer,
+                    white, black, keys::whitePlayerName, keys::blackPlayerName, keys::whiteMove};
+    return Side{time2, hourLabel2, minLabel2, secLabel2, gameOver2, moves2, blackPlayer, whitePlayer,
+                black, white, keys::blackPlayerName, keys::whitePlayerName, keys::blackMove};
+}
+
+// ---- activation and the per-frame handler ----
+
+void GameManager::onEnable() {
+    PreferenceStore& prefs = *services().prefs;
+    setText(whitePlayerMessage, " " + prefs.getString(keys::whitePlayerName) + " are you ready ?");
+    setText(whitePlayerName, " " + prefs.getString(keys::whitePlayerName));
+    setText(blackPlayerName, " " + prefs.getString(keys::blackPlayerName));
+    showBudget(hourLabel1, minLabel1, secLabel1);
+    showBudget(hourLabel2, minLabel2, secLabel2);
+    startSequence(waitforShow(inter, kAdvertDelay));
+}
+
+void GameManager::update() {
+    if (services().keys && services().keys->isHeld("escape")) {
+        openConfirmation(1, "Are you sure, you want to quit?");
+        pause = true;
+    }
+    if (!start || pause) return;
+    // Each side reads "gameMode" afresh: nothing of the store is cached.
+    if (white && gameModeMatches()) clockStep(side(1));
+    if (black && gameModeMatches()) clockStep(side(2));
+}
+
+void GameManager::clockStep(Side s) {
+    float remaining = s.time - engine().deltaTime();
+    s.time = remaining;
+    ClockReading r = splitSeconds(wholeSeconds(remaining));
+    setText(s.hourLabel, twoDigit(r.hours));
+    setText(s.minLabel, twoDigit(r.minutes));
+    setText(s.secLabel, twoDigit(r.seconds));
+    if (r.hours <= 0 && r.minutes <= 0 && r.seconds <= 0) gameOver(s);
+    // The desktop loop sleeps until the shown time next changes.
+    engine().wakeAt(engine().time() + secondsUntilDisplayChange(remaining));
+}
+
+void GameManager::gameOver(Side s) {
+    PreferenceStore& prefs = *services().prefs;
+    setShown(s.gameOver, true);
+    setText(widgets::firstChild(s.gameOver),
+            " " + prefs.getString(s.loserKey) + " times up! " + prefs.getString(s.winnerKey) + " won the match.");
+    setShown(pauseBtn, false);
+    setInteractable(whitePlayer, false);
+    setInteractable(blackPlayer, false);
+}
+
+bool GameManager::gameModeMatches() { return services().prefs->getInt(keys::gameMode) == rules_.gameType; }
+
+void GameManager::showBudget(Object* hour, Object* min, Object* sec) {
+    PreferenceStore& prefs = *services().prefs;
+    setText(hour, plain(prefs.getInt(rules_.budget.hr)));
+    setText(min, plain(prefs.getInt(rules_.budget.min)));
+    setText(sec, plain(prefs.getInt(rules_.budget.sec)));
+}
+
+void GameManager::openConfirmation(std::int32_t value, const char* question) {
+    services().prefs->setInt(keys::confirmation, value);
+    setShown(confirmationScreen, true);
+    setText(confirmationText, question);
+}
+
+void GameManager::wakeNextFrame() { engine().wakeAt(engine().time()); }
+
+// ---- button handlers: click sound, then the sequence acts after its wait ----
+
+void GameManager::OnStartClick() {
+    widgets::playClick(*this, btnClickSound);
+    startSequence(waitForStartClick());
+}
+void GameManager::OnPlayer1Click() {
+    widgets::playClick(*this, btnClickSound);
+    startSequence(waitForPlayer1Click());
+}
+void GameManager::OnPlayer2Click() {
+    widgets::playClick(*this, btnClickSound);
+    startSequence(waitForPlayer2Click());
+}
+void GameManager::OnPauseClick() {
+    widgets::playClick(*this, btnClickSound);
+    startSequence(waitforShow(inter, kAdvertDelay));
+    startSequence(waitForPauseClick());
+}
+void GameManager::OnSettingClick() {
+    widgets::playClick(*this, btnClickSound);
+    startSequence(waitforShow(inter, kAdvertDelay));
+    startSequence(waitForSettingClick());
+}
+void GameManager::OnQuitClick() {
+    widgets::playClick(*this, btnClickSound);
+    startSequence(waitForQuitClick());
+}
+void GameManager::OnRestartClick() {
+    widgets::playClick(*this, btnClickSound);
+    startSequence(waitForRestartClick());
+}
+void GameManager::confirmationYesClick() {
+    widgets::playClick(*this, btnClickSound);
+    startSequence(waitForconfirmationYesClick());
+}
+void GameManager::confirmationNoClick() {
+    widgets::playClick(*this, btnClickSound);
+    startSequence(waitForconfirmationNoClick());
+}
+
+Sequence GameManager::waitForStartClick() {
+    co_await seconds(kButtonDelay);
+    PreferenceStore& prefs = *services().prefs;
+    prefs.setInt(keys::whiteMove, 0);
+    prefs.setInt(keys::blackMove, 0);
+    setShown(startMenu, false);
+    setShown(clockScreen, true);
+    start = true;
+    white = true;
+    if (gameModeMatches()) {
+        std::int32_t total =
+            budgetTotal(prefs.getInt(rules_.budget.hr), prefs.getInt(rules_.budget.min), prefs.getInt(rules_.budget.sec));
+        time1 = static_cast<float>(total);
+        time2 = static_cast<float>(total);
+        if (rules_.refillAfterMove) prefs.setInt(keys::eachGamemodeTime, total);
+    }
+    wakeNextFrame();
+}
+
+void GameManager::endMove(Side s) {
+    PreferenceStore& prefs = *services().prefs;
+    prefs.setInt(s.moveKey, prefs.getInt(s.moveKey) + 1);
+    setText(s.moves, std::string(rules_.movePrefix) + plain(prefs.getInt(s.moveKey)));
+    setInteractable(s.ownButton, false);
+    setInteractable(s.otherButton, true);
+    s.ownTurn = false;
+    s.otherTurn = true;
+    if (rules_.refillAfterMove) {
+        s.time = static_cast<float>(prefs.getInt(keys::eachGamemodeTime));
+        showBudget(s.hourLabel, s.minLabel, s.secLabel);
+    }
+    wakeNextFrame();
+}
+
+Sequence GameManager::waitForPlayer1Click() {
+    co_await seconds(0);
+    endMove(side(1));
+}
+
+Sequence GameManager::waitForPlayer2Click() {
+    co_await seconds(0);
+    endMove(side(2));
+}
+
+Sequence GameManager::waitForPauseClick() {
+    co_await seconds(0);
+    if (pause) {
+        setIconColor(pauseBtn, kPauseReleased);
+        pause = false;
+        if (white) setInteractable(whitePlayer, true);
+        if (black) setInteractable(blackPlayer, true);
+        wakeNextFrame();
+    } else {
+        setIconColor(pauseBtn, kPauseHeld);
+        pause = true;
+        setInteractable(whitePlayer, false);
+        setInteractable(blackPlayer, false);
+    }
+}
+
+Sequence GameManager::waitForSettingClick() {
+    co_await seconds(kButtonDelay);
+    setShown(timeSetting, true);
+}
+
+Sequence GameManager::waitForQuitClick() {
+    co_await seconds(kButtonDelay);
+    openConfirmation(2, "Are you sure, you want to proceed to main menu?");
+}
+
+Sequence GameManager::waitForRestartClick() {
+    co_await seconds(kButtonDelay);
+    openConfirmation(3, "Are you sure, you want to restart?");
+}
+
+Sequence GameManager::waitForconfirmationYesClick() {
+    co_await seconds(kButtonDelay);
+    PreferenceStore& prefs = *services().prefs;
+    switch (prefs.getInt(keys::confirmation)) {
+        case 3:
+            engine().loadScreen(rules_.screen);
+            break;
+        case 2:
+            prefs.setInt(keys::gameMode, 1);
+            engine().loadScreen(kMainMenu);
+            break;
+        case 1:
+            engine().quit();
+            break;
+        default:
+            break;  // an unknown value leaves the panel open
+    }
+}
+
+Sequence GameManager::waitForconfirmationNoClick() {
+    co_await seconds(kButtonDelay);
+    setShown(confirmationScreen, false);
+    pause = false;
+    wakeNextFrame();
+}
+
+}  // namespace tw

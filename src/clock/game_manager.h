@@ -1,0 +1,126 @@
+// The controller of both game screens: one class, told apart by its game
+// rules (`samemanager` on "GamePlaySameTime", `eachmanager` on
+// "GamePlayEachMoveTime"). It counts the running side down every frame,
+// declares time-up, and carries the screen's button handlers: Start, the two
+// player buttons, pause, settings, quit-to-menu, restart and the
+// confirmation panel.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "clock/prefs_keys.h"
+#include "platform/component.h"
+
+namespace tw {
+
+class InterstitialAdScene;
+
+// Everything the two game screens do differently.
+struct GameRules {
+    std::string_view className;
+    const char* screen;           // loaded again by a restart
+    std::int32_t gameType;        // compared with "gameMode"
+    keys::BudgetKeys budget;      // committed budget read at activation and Start
+    std::string_view movePrefix;  // before the move counter
+    bool refillAfterMove;         // each-move: a tap refills the mover's clock
+};
+
+inline constexpr GameRules kSameTimeRules{"samemanager", kGamePlaySameTime, 1, keys::sameBudget, "Moves Made : ",
+                                          false};
+inline constexpr GameRules kEachMoveRules{"eachmanager", kGamePlayEachMoveTime, 2, keys::eachBudget, "Moves : ",
+                                          true};
+
+class GameManager : public Component {
+public:
+    explicit GameManager(const GameRules& rules) : rules_(rules) {}
+
+    std::string_view className() const override { return rules_.className; }
+    void describe(Inspector& ins) override;
+    void onEnable() override;
+    void update() override;
+
+    void OnStartClick();
+    void OnPlayer1Click();
+    void OnPlayer2Click();
+    void OnPauseClick();
+    void OnSettingClick();
+    void OnQuitClick();
+    void OnRestartClick();
+    void confirmationYesClick();
+    void confirmationNoClick();
+
+    // Reference fields, wired by the screen builder.
+    Object* clockScreen = nullptr;
+    Object* startMenu = nullptr;
+    Object* whitePlayerMessage = nullptr;
+    Object* whitePlayerName = nullptr;
+    Object* blackPlayerName = nullptr;
+    Object* timeSetting = nullptr;
+    Object* pauseBtn = nullptr;
+    bool start = false;
+    bool white = false;
+    bool black = false;
+    Object* btnClickSound = nullptr;
+    bool pause = false;
+    Object* whitePlayer = nullptr;
+    Object* blackPlayer = nullptr;
+    Object* gameOver1 = nullptr;
+    Object* gameOver2 = nullptr;
+    Object* moves1 = nullptr;
+    Object* moves2 = nullptr;
+    Object* hourLabel1 = nullptr;
+    Object* minLabel1 = nullptr;
+    Object* secLabel1 = nullptr;
+    Object* hourLabel2 = nullptr;
+    Object* minLabel2 = nullptr;
+    Object* secLabel2 = nullptr;
+    Object* confirmationScreen = nullptr;
+    Object* confirmationText = nullptr;
+    InterstitialAdScene* inter = nullptr;
+
+    float remainingTime(int player) const { return player == 1 ? time1 : time2; }
+
+private:
+    // One player's half of the fields, so both sides share one code path.
+    struct Side {
+        float& time;
+        Object* hourLabel;
+        Object* minLabel;
+        Object* secLabel;
+        Object* gameOver;
+        Object* moves;
+        Object* ownButton;
+        Object* otherButton;
+        bool& ownTurn;
+        bool& otherTurn;
+        const char* loserKey;
+        const char* winnerKey;
+        const char* moveKey;
+    };
+    Side side(int player);
+
+    void clockStep(Side s);
+    void gameOver(Side s);
+    void endMove(Side s);
+    void openConfirmation(std::int32_t value, const char* question);
+    void showBudget(Object* hour, Object* min, Object* sec);
+    bool gameModeMatches();
+    void wakeNextFrame();
+
+    Sequence waitForStartClick();
+    Sequence waitForPlayer1Click();
+    Sequence waitForPlayer2Click();
+    Sequence waitForPauseClick();
+    Sequence waitForSettingClick();
+    Sequence waitForQuitClick();
+    Sequence waitForRestartClick();
+    Sequence waitForconfirmationYesClick();
+    Sequence waitForconfirmationNoClick();
+
+    const GameRules& rules_;
+    float time1 = 0;
+    float time2 = 0;
+};
+
+}  // namespace tw

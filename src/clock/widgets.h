@@ -1,0 +1,21 @@
+// Small checked accessors for the widgets a component's reference fields point
+// at. A missing reference or widget is a wiring mistake in a screen builder,
+// so these assert rather than skip.
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/scene.h"
+
+namespace tw::widgets {
+
+void setText(Object* labelObject, const std::string& text);
+void setInteractable(Object* buttonObject, bool interactable);
+void setShown(Object* object, bool shown);
+// The label on an object's first child (a game-over panel's message).
+Object* firstChild(Object* object);
+// Plays the shared click sound once.
+void playClick(Component& owner, Object* soundObject);
+
+}  // namespace tw::widgets
