@@ -1,9 +1,178 @@
+// The two game screens, built by one builder from the game's rules: the two
+// players' halves (Black's turned to face the far side of the table), the
+// control bar between them, the ready panel, the in-game time panel and the
+// confirmation panel.
+#include <string>
+
+#include "ads/interstitial_ad_scene.h"
+#include "clock/game_manager.h"
+#include "screens/look.h"
 #include "screens/screens.h"
+#include "screens/time_panel_layout.h"
+#include "timecontrols/time_panel.h"
 
 namespace tw {
 
-// Placeholders until the screens are laid out.
-void buildGamePlaySameTime(Engine&, Object&) {}
-void buildGamePlayEachMoveTime(Engine&, Object&) {}
+namespace {
+
+// The layout is drawn for a portrait 9:16 frame; a wider window gets it
+// centred with the background beside it.
+Rect portraitFrame(Engine& engine) {
+    Display* d = engine.services().display;
+    if (!d || d->width() <= 0 || d->height() <= 0) return look::rect(0, 0, 1, 1);
+    float w = float(d->height()) * 9.0f / 16.0f / float(d->width());
+    if (w >= 1) return look::rect(0, 0, 1, 1);
+    return look::rect((1 - w) / 2, 0, w, 1);
+}
+
+struct HalfLook {
+    const char* name;
+    Color face;
+    Color text;
+};
+
+// One player's half: the big button with name, clock and move count, the
+// budget row that opens the time panel, and the game-over panel.
+struct Half {
+    Object* button;
+    Object* name;
+    Object* hour;
+    Object* min;
+    Object* sec;
+    Object* moves;
+    Object* gameOver;
+};
+
+Half buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl, const GameRules& rules, TimePanel& panel,
+               TimeRow budgetRow) {
+    Object& half = parent.addChild(std::string(hl.name) + "Half");
+    half.rect = r;
+    half.turned = turned;
+
+    Object& button = look::panel(half, std::string(hl.name) + "Player", look::rect(0.03f, 0.03f, 0.94f, 0.8f),
+                                 hl.face);
+    button.image->corner = 0.06f;
+    button.button = Button{};
+    button.button->actOnPress = true;
+
+    Half h{};
+    h.button = &button;
+    h.name = &look::label(button, "Name", look::rect(0.05f, 0.05f, 0.9f, 0.14f), "", 0.7f, hl.text);
+    Object& digits = button.addChild("Clock");
+    digits.rect = look::rect(0.03f, 0.26f, 0.94f, 0.40f);
+    h.hour = &look::label(digits, "Hours", look::rect(0.0f, 0, 0.28f, 1), "0", 0.8f, hl.text);
+    look::label(digits, "Colon", look::rect(0.28f, 0, 0.08f, 1), ":", 0.8f, hl.text);
+    h.min = &look::label(digits, "Minutes", look::rect(0.36f, 0, 0.28f, 1), "0", 0.8f, hl.text);
+    look::label(digits, "Colon", look::rect(0.64f, 0, 0.08f, 1), ":", 0.8f, hl.text);
+    h.sec = &look::label(digits, "Seconds", look::rect(0.72f, 0, 0.28f, 1), "0", 0.8f, hl.text);
+    h.moves = &look::label(button, "Moves", look::rect(0.05f, 0.76f, 0.9f, 0.14f),
+                           std::string(rules.movePrefix) + "0", 0.65f, hl.text);
+
+    Object& budget = look::panel(half, "Budget", look::rect(0.2f, 0.85f, 0.6f, 0.13f), look::kButton);
+    budget.image->corner = 0.3f;
+    budget.button = Button{};
+    bindClick(budget, panel, panel.rules().openHandler);
+    Object& row = budget.addChild("Row");
+    row.rect = look::rect(0.15f, 0.12f, 0.7f, 0.76f);
+    buildTimeRow(row, panel, budgetRow, look::kTextMuted, 0.8f);
+
+    Object& over = look::panel(half, "GameOver", look::rect(0.03f, 0.03f, 0.94f, 0.8f), look::kDanger, false);
+    over.image->corner = 0.06f;
+    Object& message = look::label(over, "Message", look::rect(0.04f, 0.3f, 0.92f, 0.4f), "", 0.3f, look::kText);
+    message.label->bold = true;
+    h.gameOver = &over;
+    return h;
+}
+
+void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, const TimePanelRules& panelRules) {
+    look::panel(screen, "Background", look::rect(0, 0, 1, 1), look::kBackground);
+    Object& sound = look::clickSound(screen);
+    Object& advert = screen.addChild("InterstitialAd");
+    advert.rect = look::rect(0, 0, 0, 0);
+    InterstitialAdScene& inter = advert.addComponent<InterstitialAdScene>();
+
+    GameManager& m = screen.addComponent<GameManager>(rules);
+    TimePanel& panel = screen.addComponent<TimePanel>(panelRules);
+    m.btnClickSound = &sound;
+    m.inter = &inter;
+    panel.btnClickSound = &sound;
+
+    Object& frame = screen.addChild("Frame");
+    frame.rect = portraitFrame(engine);
+
+    // Clocks: Black's half on top, turned; White's at the bottom.
+    Object& clock = look::panel(frame, "ClockScreen", look::rect(0, 0, 1, 1), look::kBackground, false);
+    m.clockScreen = &clock;
+    Half black = buildHalf(clock, look::rect(0, 0, 1, 0.45f), true, {"Black", look::kBlackSide, look::kText}, rules,
+                           panel, TimeRow::OutsideP2);
+    Half white = buildHalf(clock, look::rect(0, 0.55f, 1, 0.45f), false,
+                           {"White", look::kWhiteSide, look::kBlackSide}, rules, panel, TimeRow::OutsideP1);
+    white.button->button->interactable = true;  // White moves first
+    black.button->button->interactable = false;
+    bindClick(*white.button, m, "OnPlayer1Click");
+    bindClick(*black.button, m, "OnPlayer2Click");
+    m.whitePlayer = white.button;
+    m.blackPlayer = black.button;
+    m.whitePlayerName = white.name;
+    m.blackPlayerName = black.name;
+    m.hourLabel1 = white.hour;
+    m.minLabel1 = white.min;
+    m.secLabel1 = white.sec;
+    m.hourLabel2 = black.hour;
+    m.minLabel2 = black.min;
+    m.secLabel2 = black.sec;
+    m.moves1 = white.moves;
+    m.moves2 = black.moves;
+    m.gameOver1 = white.gameOver;
+    m.gameOver2 = black.gameOver;
+
+    Object& bar = clock.addChild("ControlBar");
+    bar.rect = look::rect(0, 0.45f, 1, 0.1f);
+    Object& pause = look::iconButton(bar, "Pause", look::rect(0.08f, 0.1f, 0.16f, 0.8f), "pause");
+    bindClick(pause, m, "OnPauseClick");
+    m.pauseBtn = &pause;
+    bindClick(look::iconButton(bar, "Settings", look::rect(0.31f, 0.1f, 0.16f, 0.8f), "settings"), m,
+              "OnSettingClick");
+    bindClick(look::iconButton(bar, "Restart", look::rect(0.54f, 0.1f, 0.16f, 0.8f), "restart"), m,
+              "OnRestartClick");
+    bindClick(look::iconButton(bar, "Quit", look::rect(0.77f, 0.1f, 0.16f, 0.8f), "home"), m, "OnQuitClick");
+
+    // The ready panel: greeting, Start, and the budget and menu buttons.
+    Object& ready = look::panel(frame, "StartMenu", look::rect(0, 0, 1, 1), look::kBackground);
+    m.startMenu = &ready;
+    look::label(ready, "Waiting", look::rect(0.05f, 0.1f, 0.9f, 0.06f), "White starts the clock", 0.6f,
+                look::kTextMuted).turned = true;
+    m.whitePlayerMessage = &look::label(ready, "Greeting", look::rect(0.05f, 0.36f, 0.9f, 0.08f), "", 0.55f);
+    look::label(ready, "Game", look::rect(0.05f, 0.28f, 0.9f, 0.06f),
+                rules.refillAfterMove ? "Each-move game" : "Same-time game", 0.6f, look::kAccent);
+    bindClick(look::button(ready, "Start", look::rect(0.2f, 0.5f, 0.6f, 0.12f), "Start", look::kAccent,
+                           look::kBackground),
+              m, "OnStartClick");
+    bindClick(look::iconButton(ready, "Settings", look::rect(0.3f, 0.72f, 0.14f, 0.08f), "settings"), m,
+              "OnSettingClick");
+    bindClick(look::iconButton(ready, "Quit", look::rect(0.56f, 0.72f, 0.14f, 0.08f), "home"), m, "OnQuitClick");
+
+    // The in-game time panel's editing panel is what the settings button opens.
+    m.timeSetting = &buildTimeEditPanel(frame, look::rect(0.05f, 0.22f, 0.9f, 0.56f), panel);
+
+    Object& confirm = look::panel(frame, "ConfirmationScreen", look::rect(0, 0, 1, 1), look::kPanelDim, false);
+    m.confirmationScreen = &confirm;
+    Object& box = look::panel(confirm, "Box", look::rect(0.06f, 0.36f, 0.88f, 0.28f), look::kPanel);
+    box.image->corner = 0.08f;
+    m.confirmationText = &look::label(box, "Question", look::rect(0.05f, 0.08f, 0.9f, 0.36f), "", 0.38f);
+    bindClick(look::button(box, "Yes", look::rect(0.08f, 0.56f, 0.38f, 0.32f), "Yes", look::kDanger), m,
+              "confirmationYesClick");
+    bindClick(look::button(box, "No", look::rect(0.54f, 0.56f, 0.38f, 0.32f), "No"), m, "confirmationNoClick");
+}
+
+}  // namespace
+
+void buildGamePlaySameTime(Engine& engine, Object& screen) {
+    buildGameScreen(engine, screen, kSameTimeRules, inGameSameTimeRules());
+}
+
+void buildGamePlayEachMoveTime(Engine& engine, Object& screen) {
+    buildGameScreen(engine, screen, kEachMoveRules, inGameEachMoveRules());
+}
 
 }  // namespace tw
