@@ -1,8 +1,98 @@
+#include "ads/interstitial_ad_scene.h"
+#include "menus/manager_main_menu.h"
+#include "screens/look.h"
+#include "screens/menu_column.h"
+#include "screens/menu_music.h"
 #include "screens/screens.h"
+#include "screens/social_row.h"
+#include "screens/time_panel_layout.h"
 
 namespace tw {
 
-// Placeholder until the screen is laid out.
-void buildMainMenu(Engine&, Object&) {}
+namespace {
+
+Object& nameRow(Object& parent, const std::string& name, float y, const std::string& side, Color swatch,
+                const std::string& placeholder) {
+    Object& row = parent.addChild(name);
+    row.rect = look::rect(0.06f, y, 0.88f, 0.07f);
+    Object& chip = look::panel(row, "Side", look::rect(0, 0.15f, 0.06f, 0.7f), swatch);
+    chip.image->corner = 0.5f;
+    look::label(row, "Caption", look::rect(0.09f, 0, 0.25f, 1), side, 0.45f, look::kTextMuted, Align::Left);
+    return look::inputField(row, "Field", look::rect(0.34f, 0.05f, 0.66f, 0.9f), placeholder);
+}
+
+void buildInternetMenu(Object& column, manager_mainMenu& menu) {
+    Object& panel = modalCard(column, "InternetMenu", look::rect(0.1f, 0.3f, 0.8f, 0.36f));
+    Object& card = *panel.child(0);
+    Object& icon = card.addChild("Icon");
+    icon.rect = look::rect(0.36f, 0.08f, 0.28f, 0.28f);
+    icon.image = Image{look::kAccent, "wifi-off", 0};
+    look::label(card, "Title", look::rect(0.05f, 0.4f, 0.9f, 0.12f), "No internet connection", 0.7f);
+    look::label(card, "Hint", look::rect(0.05f, 0.53f, 0.9f, 0.09f), "Please check your network.", 0.65f,
+                look::kTextMuted);
+    Object& ok = look::button(card, "OkButton", look::rect(0.3f, 0.72f, 0.4f, 0.18f), "OK", look::kAccent,
+                              look::kBackground);
+    bindClick(ok, menu, "InternetOkClick");
+    menu.internetMenu = &panel;
+    menu.internetOk = &ok;
+}
+
+void buildQuitConfirmation(Object& column, manager_mainMenu& menu) {
+    Object& panel = modalCard(column, "ConfirmationScreen", look::rect(0.1f, 0.34f, 0.8f, 0.26f));
+    Object& card = *panel.child(0);
+    Object& text = look::label(card, "ConfirmationText", look::rect(0.06f, 0.1f, 0.88f, 0.4f), "", 0.4f);
+    Object& yes = look::button(card, "YesButton", look::rect(0.1f, 0.6f, 0.36f, 0.27f), "Yes", look::kDanger);
+    Object& no = look::button(card, "NoButton", look::rect(0.54f, 0.6f, 0.36f, 0.27f), "No");
+    bindClick(yes, menu, "confirmationYesClick");
+    bindClick(no, menu, "confirmationNoClick");
+    menu.confirmationScreen = &panel;
+    menu.confirmationText = &text;
+}
+
+}  // namespace
+
+void buildMainMenu(Engine& engine, Object& screen) {
+    Object& column = menuColumn(engine, screen);
+    Object& clickSound = look::clickSound(column);
+    auto& inter = column.addChild("Advert").addComponent<InterstitialAdScene>();
+    auto& menu = column.addChild("Manager").addComponent<manager_mainMenu>();
+    menu.btnClickSound = &clickSound;
+    menu.inter = &inter;
+
+    look::label(column, "Title", look::rect(0.05f, 0.02f, 0.9f, 0.07f), "Tockwise", 0.8f, look::kAccent);
+    menu.editText1 = &nameRow(column, "White", 0.11f, "White", look::kWhiteSide, "White Player");
+    menu.editText2 = &nameRow(column, "Black", 0.19f, "Black", look::kBlackSide, "Black Player");
+    bindEdit(*menu.editText1, menu, "WhitePlayer");
+    bindEdit(*menu.editText2, menu, "BlackPlayer");
+
+    Object& same = look::button(column, "SameButton", look::rect(0.06f, 0.28f, 0.43f, 0.065f), "Same time");
+    Object& eachMove = look::button(column, "EachMoveButton", look::rect(0.51f, 0.28f, 0.43f, 0.065f), "Each move");
+    // The same-time game is the one chosen when the menu opens ("gameMode" 1).
+    same.button->interactable = false;
+    bindClick(same, menu, "sameClick");
+    bindClick(eachMove, menu, "eachMoveClick");
+    menu.same = &same;
+    menu.eachMove = &eachMove;
+
+    Object& sameArea = look::panel(column, "SameTimeArea", look::rect(0.06f, 0.37f, 0.88f, 0.4f), look::kPanel);
+    Object& eachArea = look::panel(column, "EachMoveArea", look::rect(0.06f, 0.37f, 0.88f, 0.4f), look::kPanel, false);
+    sameArea.image->corner = 0.05f;
+    eachArea.image->corner = 0.05f;
+    buildMainMenuTimePanel(engine, sameArea, clickSound, &inter, GameType::SameTime);
+    buildMainMenuTimePanel(engine, eachArea, clickSound, &inter, GameType::EachMove);
+    menu.sameTime = &sameArea;
+    menu.eachMoveTime = &eachArea;
+
+    Object& ready = look::button(column, "ReadyButton", look::rect(0.2f, 0.8f, 0.6f, 0.075f), "Ready", look::kAccent,
+                                 look::kBackground);
+    bindClick(ready, menu, "OnReadyClick");
+
+    Object& social = column.addChild("Social");
+    social.rect = look::rect(0.04f, 0.9f, 0.92f, 0.07f);
+    buildInternetMenu(column, menu);
+    buildQuitConfirmation(column, menu);
+    buildSocialRow(engine, social, clickSound);
+    buildMusicKeeper(engine);
+}
 
 }  // namespace tw

@@ -1,0 +1,144 @@
+#include "menus/manager_main_menu.h"
+
+#include <cassert>
+#include <utility>
+
+#include "ads/interstitial_ad_scene.h"
+#include "clock/prefs_keys.h"
+#include "clock/widgets.h"
+#include "menus/name_field.h"
+#include "platform/engine.h"
+#include "platform/services.h"
+
+namespace tw {
+
+namespace {
+constexpr double kButtonDelay = 0.3;
+constexpr double kOkShrunkFor = 0.5;
+constexpr double kOkHideAfter = 0.2;
+constexpr float kOkPressedScale = 0.8f;
+constexpr double kAdvertDelay = 5.0;
+constexpr const char* kWhiteDefault = "White Player";
+constexpr const char* kBlackDefault = "Black Player";
+constexpr const char* kQuitQuestion = "Are you sure, you want to quit?";
+}  // namespace
+
+void manager_mainMenu::describe(Inspector& ins) {
+    ins.ref("editText1", editText1);
+    ins.ref("editText2", editText2);
+    ins.ref("btnClickSound", btnClickSound);
+    ins.field("whiteName", whiteName);
+    ins.field("blackName", blackName);
+    ins.ref("sameTime", sameTime);
+    ins.ref("eachMoveTime", eachMoveTime);
+    ins.ref("same", same);
+    ins.ref("eachMove", eachMove);
+    ins.ref("confirmationScreen", confirmationScreen);
+    ins.ref("confirmationText", confirmationText);
+    ins.ref("internetMenu", internetMenu);
+    ins.ref("internetOk", internetOk);
+    ins.ref("inter", inter);
+    ins.handler("WhitePlayer", [this] { WhitePlayer(); });
+    ins.handler("BlackPlayer", [this] { BlackPlayer(); });
+    ins.handler("OnReadyClick", [this] { OnReadyClick(); });
+    ins.handler("sameClick", [this] { sameClick(); });
+    ins.handler("eachMoveClick", [this] { eachMoveClick(); });
+    ins.handler("InternetOkClick", [this] { InternetOkClick(); });
+    ins.handler("confirmationYesClick", [this] { confirmationYesClick(); });
+    ins.handler("confirmationNoClick", [this] { confirmationNoClick(); });
+}
+
+void manager_mainMenu::awake() {
+    assert(editText1 && editText1->inputField && editText2 && editText2->inputField &&
+           "manager_mainMenu: both name fields must be wired input fields");
+    assert(same && same->button && eachMove && eachMove->button &&
+           "manager_mainMenu: both game-type buttons must be wired buttons");
+    assert(btnClickSound && sameTime && eachMoveTime && internetMenu && internetOk && confirmationScreen &&
+           confirmationText && confirmationText->label && "manager_mainMenu: a panel or the click sound is not wired");
+    whiteName = true;
+    blackName = true;
+}
+
+void manager_mainMenu::onEnable() { startSequence(waitforShow(inter, kAdvertDelay)); }
+
+void manager_mainMenu::update() {
+    Services& s = services();
+    if (s.network && !s.network->reachable()) internetMenu->setActive(true);
+    if (s.keys && s.keys->isHeld("escape")) {
+        confirmationScreen->setActive(true);
+        widgets::setText(confirmationText, kQuitQuestion);
+    }
+}
+
+void manager_mainMenu::WhitePlayer() {
+    applyNameRule(*editText1->inputField, whiteName);
+}
+
+void manager_mainMenu::BlackPlayer() {
+    applyNameRule(*editText2->inputField, blackName);
+}
+
+void manager_mainMenu::OnReadyClick() { pressed(waitForReadyClick()); }
+void manager_mainMenu::sameClick() { pressed(waitForsameClick()); }
+void manager_mainMenu::eachMoveClick() { pressed(waitForEachMoveClick()); }
+void manager_mainMenu::confirmationYesClick() { pressed(waitForconfirmationYesClick()); }
+void manager_mainMenu::confirmationNoClick() { pressed(waitForconfirmationNoClick()); }
+
+void manager_mainMenu::InternetOkClick() {
+    widgets::playClick(*this, btnClickSound);
+    internetOk->setScale(kOkPressedScale);
+    startSequence(waitforinternetOkClick());
+}
+
+void manager_mainMenu::pressed(Sequence action) {
+    widgets::playClick(*this, btnClickSound);
+    startSequence(std::move(action));
+}
+
+Sequence manager_mainMenu::waitForReadyClick() {
+    co_await seconds(kButtonDelay);
+    PreferenceStore& prefs = *services().prefs;
+    prefs.setString(keys::whitePlayerName, whiteName ? kWhiteDefault : editText1->inputField->text);
+    prefs.setString(keys::blackPlayerName, blackName ? kBlackDefault : editText2->inputField->text);
+    const int mode = prefs.getInt(keys::gameMode);
+    if (mode == 1) engine().loadScreen(kGamePlaySameTime);
+    else if (mode == 2) engine().loadScreen(kGamePlayEachMoveTime);
+}
+
+Sequence manager_mainMenu::waitForsameClick() {
+    co_await seconds(kButtonDelay);
+    choose(1);
+}
+
+Sequence manager_mainMenu::waitForEachMoveClick() {
+    co_await seconds(kButtonDelay);
+    choose(2);
+}
+
+void manager_mainMenu::choose(int gameMode) {
+    const bool sameChosen = gameMode == 1;
+    widgets::setInteractable(same, !sameChosen);
+    widgets::setInteractable(eachMove, sameChosen);
+    widgets::setShown(sameTime, sameChosen);
+    widgets::setShown(eachMoveTime, !sameChosen);
+    services().prefs->setInt(keys::gameMode, gameMode);
+}
+
+Sequence manager_mainMenu::waitforinternetOkClick() {
+    co_await seconds(kOkShrunkFor);
+    internetOk->setScale(1.0f);
+    co_await seconds(kOkHideAfter);
+    internetMenu->setActive(false);
+}
+
+Sequence manager_mainMenu::waitForconfirmationYesClick() {
+    co_await seconds(kButtonDelay);
+    engine().quit();
+}
+
+Sequence manager_mainMenu::waitForconfirmationNoClick() {
+    co_await seconds(kButtonDelay);
+    confirmationScreen->setActive(false);
+}
+
+}  // namespace tw

@@ -1,0 +1,73 @@
+#include "menus/splash_script.h"
+
+#include <cassert>
+
+#include "clock/prefs_keys.h"
+#include "clock/widgets.h"
+#include "platform/engine.h"
+#include "platform/services.h"
+
+namespace tw {
+
+namespace {
+constexpr double kOkDelay = 0.3;
+}  // namespace
+
+void SplashScript::describe(Inspector& ins) {
+    ins.ref("myCompany", myCompany);
+    ins.ref("myLogo", myLogo);
+    ins.ref("develop", develop);
+    ins.ref("brought", brought);
+    ins.ref("messageBox", messageBox);
+    ins.ref("btnClickSound", btnClickSound);
+    ins.ref("firstRun", firstRun);
+    ins.handler("OnOkClick", [this] { OnOkClick(); });
+}
+
+void SplashScript::awake() {
+    assert(myCompany && myLogo && develop && brought && messageBox && btnClickSound &&
+           "SplashScript: the four panels, the message box and the click sound must be wired");
+}
+
+void SplashScript::onEnable() { startSequence(waitForPreload()); }
+
+Sequence SplashScript::waitForPreload() {
+    co_await seconds(1.0);
+    brought->setActive(true);
+    co_await seconds(1.0);
+    myCompany->setActive(true);
+    if (Audio* audio = services().audio) audio->switchOn(object());
+    co_await seconds(0.8);
+    myLogo->setActive(true);
+    co_await seconds(1.8);
+    develop->setActive(true);
+    co_await seconds(1.5);
+    writeDefaultsAndLeave();
+}
+
+void SplashScript::OnOkClick() {
+    widgets::playClick(*this, btnClickSound);
+    startSequence(waitForconfirmationYesClick());
+}
+
+Sequence SplashScript::waitForconfirmationYesClick() {
+    co_await seconds(kOkDelay);
+    Network* network = services().network;
+    if (network && network->reachable()) writeDefaultsAndLeave();
+    else messageBox->setActive(true);
+}
+
+void SplashScript::writeDefaultsAndLeave() {
+    PreferenceStore& prefs = *services().prefs;
+    prefs.setInt(keys::sameHr, 0);
+    prefs.setInt(keys::sameMin, 30);
+    prefs.setInt(keys::sameSec, 0);
+    prefs.setInt(keys::eachHr, 0);
+    prefs.setInt(keys::eachMin, 1);
+    prefs.setInt(keys::eachSec, 0);
+    prefs.setInt(keys::gameMode, 1);
+    if (firstRun) firstRun->setActive(true);
+    else engine().loadScreen(kMainMenu);
+}
+
+}  // namespace tw

@@ -1,0 +1,16 @@
+// The portrait column the launch screen and the main menu are laid out in:
+// the whole screen on a tall window, a centred 9:16 strip on a wide one, so
+// the same fractions read well in both.
+#pragma once
+
+#include "platform/engine.h"
+
+namespace tw {
+
+Object& menuColumn(Engine& engine, Object& screen);
+
+// A modal card over a dimmed screen, hidden at creation: the returned object
+// is the dim layer (the panel a component shows), the card is its first child.
+Object& modalCard(Object& parent, const std::string& name, Rect card);
+
+}  // namespace tw
