@@ -1,0 +1,51 @@
+#include "platform/sdl/house_ad_overlay.h"
+
+namespace tw {
+
+void HouseAdOverlay::describe(Inspector& ins) {
+    ins.ref("advert", advert);
+    ins.ref("closeButton", closeButton);
+    ins.handler("OnAdvertClick", [this] {
+        if (advertClicked) advertClicked();
+    });
+    ins.handler("OnCloseClick", [this] {
+        if (closeClicked) closeClicked();
+    });
+    // Taps beside the advert land on the backdrop and go no further.
+    ins.handler("OnBackdropClick", [] {});
+}
+
+HouseAdOverlay& showHouseAdOverlay(Engine& engine, std::function<void()> advertClicked,
+                                   std::function<void()> closeClicked) {
+    Object& layer = engine.addTopLevel(kHouseAdOverlayName);
+    engine.markSurvive(layer);
+    layer.rect = Rect{0, 0, 1, 1};
+    layer.image = Image{Color{12, 12, 16, 235}, "", 0};
+    layer.button = Button{};
+
+    Object& advert = layer.addChild("Advert");
+    advert.rect = Rect{0.06f, 0.12f, 0.88f, 0.76f};
+    advert.image = Image{Color{255, 255, 255, 255}, "advert", 0.03f};
+    advert.button = Button{};
+
+    Object& close = layer.addChild("Close");
+    close.rect = Rect{0.84f, 0.025f, 0.12f, 0.07f};
+    close.image = Image{Color{40, 40, 48, 255}, "", 0.5f};
+    close.label = Label{"X", Color{255, 255, 255, 255}, 0.55f, Align::Center, true};
+    close.button = Button{};
+
+    auto& overlay = layer.addComponent<HouseAdOverlay>();
+    overlay.advert = &advert;
+    overlay.closeButton = &close;
+    overlay.advertClicked = std::move(advertClicked);
+    overlay.closeClicked = std::move(closeClicked);
+    bindClick(layer, overlay, "OnBackdropClick");
+    bindClick(advert, overlay, "OnAdvertClick");
+    bindClick(close, overlay, "OnCloseClick");
+    // Built outside a screen load, so the lifecycle the load would run is run here.
+    overlay.runAwake();
+    overlay.runEnable();
+    return overlay;
+}
+
+}  // namespace tw
