@@ -1,0 +1,68 @@
+// The headless advertising SDK: every call is journalled ("ads create
+// PLACEMENT N", "ads load N", ...) and the callbacks fire only when the script
+// says so. N counts interstitials from 1 in the order they were created.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/ad_event.h"
+#include "platform/headless/journal.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+
+namespace tw {
+
+class HeadlessInterstitial : public Interstitial {
+public:
+    HeadlessInterstitial(Journal& journal, int number) : journal_(journal), number_(number) {}
+
+    void registerWith(Object& owner) override;
+    void onLoaded(std::function<void()> h) override { loaded_ = std::move(h); }
+    void onFailedToLoad(std::function<void(const std::string&)> h) override { failed_ = std::move(h); }
+    void onImpression(std::function<void()> h) override { impression_ = std::move(h); }
+    void onClicked(std::function<void()> h) override { clicked_ = std::move(h); }
+    void onClosed(std::function<void()> h) override { closed_ = std::move(h); }
+    void onActivityDestroyed(std::function<void()> h) override { destroyed_ = std::move(h); }
+    void load() override;
+    // Showing a disposed interstitial is the caller's fault: "ads show N (disposed)".
+    void show() override;
+    void dispose() override;
+    bool disposed() const override { return disposed_; }
+
+    int number() const { return number_; }
+    ObjectId owner() const { return owner_; }
+    // Drops the handlers; used when the run that installed them ends.
+    void orphan();
+    // Runs the handler for the event if one is installed. The caller checks
+    // that the registered object still exists.
+    bool fire(AdEvent event, const std::string& error);
+
+private:
+    Journal& journal_;
+    int number_;
+    ObjectId owner_ = 0;
+    bool disposed_ = false;
+    std::function<void()> loaded_, impression_, clicked_, closed_, destroyed_;
+    std::function<void(const std::string&)> failed_;
+};
+
+class HeadlessAds : public AdsSdk {
+public:
+    explicit HeadlessAds(Journal& journal) : journal_(journal) {}
+    void initialise() override { journal_.add("ads init"); }
+    std::shared_ptr<Interstitial> create(const std::string& placementId) override;
+
+    // Like the real SDK, it keeps every interstitial alive while it may still report.
+    const std::vector<std::shared_ptr<HeadlessInterstitial>>& all() const { return all_; }
+    HeadlessInterstitial* get(int number) const;
+    void orphanAll();
+
+private:
+    Journal& journal_;
+    std::vector<std::shared_ptr<HeadlessInterstitial>> all_;
+};
+
+}  // namespace tw

@@ -1,0 +1,124 @@
+#include "platform/headless/headless_backend.h"
+
+#include <fstream>
+
+#include "clock/prefs_keys.h"
+#include "platform/png.h"
+
+namespace tw {
+
+HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(options)) {
+    display_.setRasteriser(options_.rasteriser);
+    store_ = options_.openStore ? options_.openStore() : std::make_unique<MemoryPreferenceStore>();
+    startEngine();
+}
+
+HeadlessBackend::~HeadlessBackend() { endRun(); }
+
+void HeadlessBackend::startEngine() {
+    Services s;
+    s.prefs = store_.get();
+    s.keys = &keys_;
+    s.audio = &audio_;
+    s.network = &network_;
+    s.display = &display_;
+    s.files = &files_;
+    s.urls = &urls_;
+    s.shareSheet = &shareSheet_;
+    s.bridge = &bridge_;
+    s.ads = &ads_;
+    s.log = &log_;
+    engine_ = std::make_unique<Engine>(s);
+    engine_->setTrace([this](const std::string& line) {
+        if (!quietTrace_) journal_.add(line);
+    });
+    display_.setEngine(engine_.get());
+    if (options_.registerScreens) options_.registerScreens(*engine_);
+}
+
+void HeadlessBackend::endRun() {
+    // Object ids start again in the next engine: no old interstitial may
+    // reach into it.
+    ads_.orphanAll();
+    display_.setEngine(nullptr);
+    engine_.reset();
+    keys_.releaseAll();
+}
+
+std::optional<bool> HeadlessBackend::hasPref(std::string_view key) {
+    if (auto* m = listablePrefs()) return m->hasInt(key) || m->hasString(key);
+    return std::nullopt;
+}
+
+const MemoryPreferenceStore* HeadlessBackend::listablePrefs() const {
+    return dynamic_cast<const MemoryPreferenceStore*>(store_.get());
+}
+
+std::string HeadlessBackend::launch() {
+    if (!engine_->hasScreen(kLaunchScreen)) return std::string("no launch screen \"") + kLaunchScreen + "\" is registered";
+    engine_->loadScreenNow(kLaunchScreen);
+    return {};
+}
+
+std::string HeadlessBackend::relaunch() {
+    endRun();
+    if (options_.openStore) {  // reopened, so what persists is what reached the file
+        store_.reset();
+        store_ = options_.openStore();
+    }
+    startEngine();
+    return launch();
+}
+
+std::string HeadlessBackend::load(const std::string& screen) {
+    if (!engine_->hasScreen(screen)) return "no screen \"" + screen + "\" is registered";
+    quietTrace_ = true;
+    engine_->loadScreen(screen);
+    quietTrace_ = false;
+    return {};
+}
+
+std::string HeadlessBackend::setScreenSize(int w, int h) {
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return "a screen size must be 1..16384 pixels each way";
+    display_.setSize(w, h);
+    return {};
+}
+
+std::string HeadlessBackend::setDevice(bool onDevice) {
+    display_.setOnDevice(onDevice);
+    return {};
+}
+
+std::string HeadlessBackend::adEvent(AdEvent event, const std::string& error, int number) {
+    const auto& all = ads_.all();
+    if (all.empty()) return "no interstitial has been created";
+    std::vector<HeadlessInterstitial*> targets;
+    if (number < 0) {
+        for (auto& i : all) targets.push_back(i.get());
+    } else {
+        HeadlessInterstitial* i = number == 0 ? all.back().get() : ads_.get(number);
+        if (!i) return "no interstitial " + std::to_string(number) + " (" + std::to_string(all.size()) + " created)";
+        targets.push_back(i);
+    }
+    for (HeadlessInterstitial* i : targets)
+        if (i->owner() != 0 && engine_->find(i->owner())) i->fire(event, error);
+    return {};
+}
+
+std::string HeadlessBackend::screenshot(const std::string& pngPath) {
+    RgbImage image;
+    if (!display_.render(image)) return "no software renderer is linked, or it failed";
+    std::vector<std::uint8_t> png = encodePng(image);
+    if (png.empty()) return "PNG encoding failed";
+    std::ofstream out(pngPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    out.close();
+    if (!out) return "cannot write " + pngPath;
+    return {};
+}
+
+void HeadlessBackend::runFrame(float dt) {
+    if (!engine_->quitRequested()) engine_->frame(dt);
+}
+
+}  // namespace tw
