@@ -72,6 +72,8 @@ struct ScenarioRunner::Context {
     std::size_t size() const { return cmd.words.size(); }
     const Word& at(std::size_t i) const { return cmd.words[i]; }
     const std::string& w(std::size_t i) const { return cmd.words[i].text; }
+    // The word as it was written, for messages.
+    std::string shown(std::size_t i) const { return at(i).quoted ? "\"" + w(i) + "\"" : w(i); }
 
     static std::string usage(const char* form) { return std::string("error: usage: ") + form; }
 
@@ -99,17 +101,17 @@ struct ScenarioRunner::Context {
     std::string choice(std::size_t i, const char* yes, const char* no, bool& out) const {
         if (!at(i).quoted && w(i) == yes) out = true;
         else if (!at(i).quoted && w(i) == no) out = false;
-        else return "error: expected " + std::string(yes) + " or " + no + ", got " + w(i);
+        else return "error: expected " + std::string(yes) + " or " + no + ", got " + shown(i);
         return {};
     }
     std::string integer(std::size_t i, long long lo, long long hi, long long& out) const {
         if (at(i).quoted || !parseLong(w(i), out) || out < lo || out > hi)
             return "error: expected a whole number in " + std::to_string(lo) + ".." + std::to_string(hi) + ", got " +
-                   w(i);
+                   shown(i);
         return {};
     }
     std::string seconds(std::size_t i, double& out) const {
-        if (at(i).quoted || !parseSeconds(w(i), out)) return "error: expected seconds (0.25 or 1/64), got " + w(i);
+        if (at(i).quoted || !parseSeconds(w(i), out)) return "error: expected seconds (0.25 or 1/64), got " + shown(i);
         return {};
     }
     std::string target(std::size_t i, Target& out) const {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/component.h"
 #include "platform/java_bridge.h"
@@ -160,13 +161,30 @@ public:
     std::shared_ptr<Interstitial> ad;
 };
 
-// Survives loads; counts how often it has been enabled.
+// Survives loads; counts how often it has been enabled. Its interstitial is
+// registered with a child that can be destroyed while the keeper lives on, so
+// a report delivered after that would show in heard.
 class Keeper : public Component {
 public:
     std::string_view className() const override { return "keeper"; }
+    Object* anchor = nullptr;
     int enables = 0;
-    void describe(Inspector& ins) override { ins.field("enables", enables); }
+    int heard = 0;
+    void describe(Inspector& ins) override {
+        ins.ref("anchor", anchor);
+        ins.handler("OnDropAnchor", [this] {
+            if (anchor) engine().destroy(*std::exchange(anchor, nullptr));
+        });
+        ins.field("enables", enables);
+        ins.field("heard", heard);
+    }
+    void awake() override {
+        ad = services().ads->create("keeper-placement");
+        ad->registerWith(*anchor);
+        ad->onLoaded([this] { ++heard; });
+    }
     void onEnable() override { ++enables; }
+    std::shared_ptr<Interstitial> ad;
 };
 
 // The stand-in launch screen: counts launches in the store.
@@ -239,7 +257,9 @@ void buildDriverTest(Engine& engine, Object& screen) {
 
     if (!engine.root().find("keeper")) {
         Object& keeper = engine.addTopLevel("keeper");
-        keeper.addComponent<Keeper>();
+        Keeper& k = keeper.addComponent<Keeper>();
+        k.anchor = &keeper.addChild("anchor");
+        addButton(keeper, "dropBtn", k, "OnDropAnchor");
         engine.markSurvive(keeper);
     }
 }
