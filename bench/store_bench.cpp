@@ -55,28 +55,28 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
     state.counters["max_us"] = micros.back();
 }
 
-void BM_StoreGetInt(benchmark::State& state) {
+// Cycles through the app's keys so the lookups are not all of one key.
+template <class Read>
+void cachedReads(benchmark::State& state, const std::vector<std::string>& keys, Read read) {
     BenchDir dir;
     tw::SqlitePreferenceStore store(dir.file());
     fill(store);
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(store.getInt(kIntKeys[i]));
-        if (++i == kIntKeys.size()) i = 0;
+        benchmark::DoNotOptimize(read(store, keys[i]));
+        if (++i == keys.size()) i = 0;
     }
     if (!store.durable()) state.SkipWithError("store is not durable");
+}
+
+void BM_StoreGetInt(benchmark::State& state) {
+    cachedReads(state, kIntKeys, [](tw::PreferenceStore& store, const std::string& key) { return store.getInt(key); });
 }
 BENCHMARK(BM_StoreGetInt);
 
 void BM_StoreGetString(benchmark::State& state) {
-    BenchDir dir;
-    tw::SqlitePreferenceStore store(dir.file());
-    fill(store);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(store.getString(kStringKeys[i]));
-        if (++i == kStringKeys.size()) i = 0;
-    }
+    cachedReads(state, kStringKeys,
+                [](tw::PreferenceStore& store, const std::string& key) { return store.getString(key); });
 }
 BENCHMARK(BM_StoreGetString);
 
