@@ -33,6 +33,8 @@ public:
     const std::string& path() const { return path_; }
     // False once writes stop reaching the file; values then live in memory only.
     bool durable() const { return db_ != nullptr; }
+    // Every value as this run sees it, to list keys or tell a missing one.
+    const MemoryPreferenceStore& cached() const { return cache_; }
     // Where a damaged file was moved at start; empty when none was.
     const std::string& movedAsideTo() const { return movedAsideTo_; }
 
