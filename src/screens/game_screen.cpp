@@ -6,6 +6,7 @@
 
 #include "ads/interstitial_ad_scene.h"
 #include "clock/game_manager.h"
+#include "clock/widgets.h"
 #include "screens/look.h"
 #include "screens/screens.h"
 #include "screens/time_panel_layout.h"
@@ -75,6 +76,14 @@ Half buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl, const Ga
     Object& row = budget.addChild("Row");
     row.rect = look::rect(0.15f, 0.12f, 0.7f, 0.76f);
     buildTimeRow(row, panel, budgetRow, look::kTextMuted, 0.8f);
+    // The panel writes these rows only at Set; until then they show the
+    // budget the screen was opened with.
+    if (PreferenceStore* prefs = parent.engine()->services().prefs) {
+        const keys::BudgetKeys& k = panel.rules().committed;
+        widgets::setText(panel.label(budgetRow, TimeUnit::Hr), std::to_string(prefs->getInt(k.hr)));
+        widgets::setText(panel.label(budgetRow, TimeUnit::Min), std::to_string(prefs->getInt(k.min)));
+        widgets::setText(panel.label(budgetRow, TimeUnit::Sec), std::to_string(prefs->getInt(k.sec)));
+    }
 
     Object& over = look::panel(half, "GameOver", look::rect(0.03f, 0.03f, 0.94f, 0.8f), look::kDanger, false);
     over.image->corner = 0.06f;
