@@ -33,7 +33,7 @@ SplashScript& buildSplash(Object& column) {
     script.brought = &splashPanel(splash, "Brought", "", "Brought to you by", "a small studio that loves chess");
     script.myCompany = &splashPanel(splash, "MyCompany", "company", "Vantorel", "games and tools");
     script.myLogo = &splashPanel(splash, "MyLogo", "logo", "Tockwise", "the two-player chess clock");
-    script.develop = &splashPanel(splash, "Develop", "logo", "Tockwise", "developed by Vantorel");
+    script.develop = &splashPanel(splash, "Develop", "", "Every second counts", "developed by Vantorel");
     Object& ok = look::button(*script.develop, "OkButton", look::rect(0.3f, 0.8f, 0.4f, 0.07f), "OK", look::kAccent,
                               look::kBackground);
     bindClick(ok, script, "OnOkClick");
