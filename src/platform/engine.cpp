@@ -93,8 +93,11 @@ void Engine::queueTextEdit(ObjectId field, std::string text) {
 void Engine::queueFocus(bool focused) { input_.push_back({InputEvent::Focus, 0, {}, focused}); }
 
 void Engine::post(std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(postedMutex_);
-    posted_.push_back(std::move(fn));
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        posted_.push_back(std::move(fn));
+    }
+    if (postListener_) postListener_();
 }
 
 void Engine::wakeAt(double engineTime) {

@@ -71,6 +71,9 @@ public:
     void queueFocus(bool focused);
     // Thread-safe: runs fn on the main thread in the next input step.
     void post(std::function<void()> fn);
+    // Called on the posting thread after each post(), so a sleeping frame
+    // loop can wake up; set once before other threads post.
+    void setPostListener(std::function<void()> listener) { postListener_ = std::move(listener); }
 
     // Frame scheduling: when something next needs a frame. Components call
     // wakeAt() during update() to say when their display next changes.
@@ -127,6 +130,7 @@ private:
     std::vector<InputEvent> input_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
+    std::function<void()> postListener_;
 };
 
 }  // namespace tw
