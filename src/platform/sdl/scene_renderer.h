@@ -3,13 +3,98 @@
 // share capture, so both see the same pixels.
 #pragma once
 
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+
 #include "platform/engine.h"
 #include "platform/services.h"
+#include "platform/sdl/fonts.h"
 
 namespace tw {
 
 // Renders the engine's scene into a w x h RGB image. False when SDL or the
 // font could not be set up (logged once on stderr).
 bool renderSceneToRgb(Engine& engine, int w, int h, RgbImage& out);
+
+// What the window adds to the scene: the button held down, the focused field.
+struct DrawState {
+    std::vector<ObjectId> pressed;  // held down with the pointer over them
+    ObjectId focused = 0;
+    std::string composition;  // text being composed in the focused field
+};
+
+// One drawn object of the last layout, in paint order.
+struct DrawItem {
+    ObjectId id = 0;
+    const Object* object = nullptr;
+    SDL_Rect box{};        // on the target, after scale and turns
+    bool turned = false;   // drawn rotated by 180 degrees
+    float opacity = 1;     // below 1 inside a button that is not interactable
+    bool pressed = false;
+    bool disabled = false;
+    bool focused = false;
+    std::uint64_t digest = 0;  // everything that decides the object's pixels
+};
+
+class SceneRenderer {
+public:
+    // Draws through `renderer` (not owned; a software renderer on a surface).
+    explicit SceneRenderer(SDL_Renderer* renderer);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool fontsReady() { return fonts_.ready(); }
+
+    // Lays out the active scene for a w x h target.
+    void layout(Engine& engine, int w, int h, const DrawState& state);
+    const std::vector<DrawItem>& items() const { return items_; }
+    // Regions whose pixels differ from what was drawn last (everything when
+    // `all`); empty when nothing changed.
+    std::vector<SDL_Rect> damage(bool all) const;
+    // Redraws the regions from the current layout and remembers it as drawn.
+    void draw(const std::vector<SDL_Rect>& regions);
+    // The button or input field under the point in the last layout, or 0: the
+    // topmost drawn object there decides, so a modal panel blocks what lies
+    // beneath it; a child (caption, icon) hands the hit to its control.
+    ObjectId hitTest(int x, int y) const;
+
+    std::size_t cachedTextures() const { return textures_.size(); }
+
+private:
+    struct Cached {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        bool tintable = true;
+        std::list<std::string>::iterator age;
+    };
+    void drawItem(const DrawItem& item, const SDL_Rect& region);
+    void drawImage(const DrawItem& item, const SDL_Rect& clip);
+    void drawLabel(const DrawItem& item, const SDL_Rect& clip);
+    void drawInput(const DrawItem& item, const SDL_Rect& clip);
+    void fill(const SDL_Rect& box, Color color, float opacity);
+    void copy(const Cached& c, const SDL_Rect* src, const SDL_Rect& dst, Color tint, float opacity, bool turned);
+    const Cached* picture(const std::string& name, int w, int h);
+    const Cached* rounded(int w, int h, int radius);
+    const Cached* text(const std::string& text, int px, bool bold, int wrap, Align align, int maxW, int maxH);
+    const Cached* remember(std::string key, SDL_Surface* surface, bool tintable);
+    const Cached* find(const std::string& key);
+
+    SDL_Renderer* renderer_;
+    FontLibrary fonts_;
+    int width_ = 0, height_ = 0;
+    std::vector<DrawItem> items_;
+    std::unordered_map<ObjectId, DrawItem> drawn_;
+    bool drawnValid_ = false;
+    int drawnW_ = 0, drawnH_ = 0;
+    std::string composition_;
+    std::unordered_map<std::string, Cached> textures_;
+    std::list<std::string> ages_;  // most recently used first
+};
 
 }  // namespace tw

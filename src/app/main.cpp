@@ -1,0 +1,137 @@
+// tockwise: the desktop app. Opens the window, builds the desktop services,
+// registers the screens and runs the frame loop until the app quits or the
+// window is closed.
+#include <SDL.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "app/switchable_network.h"
+#include "app/window_script.h"
+#include "app/window_test_screen.h"
+#include "build_config.h"
+#include "clock/prefs_keys.h"
+#include "platform/png.h"
+#include "platform/sdl/audio_mixer.h"
+#include "platform/sdl/desktop_window.h"
+#include "platform/sdl/house_ads.h"
+#include "platform/sdl/os_network.h"
+#include "platform/sdl/run_loop.h"
+#include "platform/sdl/stderr_log.h"
+#include "platform/sdl/url_opener.h"
+#include "platform/sdl/xdg_files.h"
+#include "platform/sdl/xdg_share_sheet.h"
+#include "platform/sqlite/sqlite_store.h"
+#include "screens/screens.h"
+
+namespace {
+
+std::int64_t realtimeNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+bool saveScreenshot(tw::DesktopWindow& window, const std::string& path) {
+    tw::RgbImage image;
+    if (!window.capture(window.width(), window.height(), image)) return false;
+    std::vector<std::uint8_t> png = tw::encodePng(image);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return !png.empty() && static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::int64_t startedNs = realtimeNs();
+    tw::AppOptions options;
+    std::string error;
+    if (!tw::parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "tockwise: %s\n%s", error.c_str(), tw::usageText());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(tw::usageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("tockwise %s\n", tw::config::version);
+        return 0;
+    }
+
+    tw::SqlitePreferenceStore prefs(options.prefsPath.empty() ? tw::defaultPreferencesPath() : options.prefsPath);
+    tw::DesktopWindow window;
+    if (!window.open("Tockwise", options.width, options.height)) return 1;
+    tw::MixerAudio audio;
+    tw::OsNetwork osNetwork(options.offline);
+    tw::SwitchableNetwork network(osNetwork);
+    tw::XdgFiles files;
+    tw::SpawnUrlOpener urls;
+    tw::XdgShareSheet shareSheet;
+    tw::StderrLog log;
+
+    tw::Services services;
+    services.prefs = &prefs;
+    services.keys = &window;
+    services.audio = &audio;
+    services.network = &network;
+    services.display = &window;
+    services.files = &files;
+    services.urls = &urls;
+    services.shareSheet = &shareSheet;
+    services.bridge = nullptr;  // no Java on the desktop
+    services.log = &log;
+
+    int status = 0;
+    {
+        tw::Engine engine(services);
+        // Work posted from other threads (advert loads) wakes the sleeping loop.
+        const Uint32 wakeEvent = SDL_RegisterEvents(1);
+        engine.setPostListener([wakeEvent] {
+            SDL_Event e{};
+            e.type = wakeEvent;
+            SDL_PushEvent(&e);
+        });
+        tw::HouseAds ads(engine, prefs, network, urls, tw::config::moreGamesLink);
+        engine.services().ads = &ads;
+        engine.setPresenter(&window);
+        window.attach(engine);
+        tw::registerAllScreens(engine);
+        if (options.testScreen) tw::registerWindowTestScreen(engine);
+
+        tw::RunLoop loop(engine, window);
+        if (!options.script.empty()) {
+            status = tw::runWindowScript(options.script, engine, window, loop, network);
+        } else {
+            engine.loadScreenNow(options.testScreen ? tw::kWindowTestScreen : tw::kLaunchScreen);
+            loop.run();
+        }
+        if (!options.screenshotOnExit.empty() && !saveScreenshot(window, options.screenshotOnExit)) {
+            std::fprintf(stderr, "tockwise: cannot save the screenshot to %s\n", options.screenshotOnExit.c_str());
+            status = status ? status : 1;
+        }
+        if (options.stats) {
+            const tw::DrawStats& d = window.stats();
+            const tw::LoopStats& l = loop.stats();
+            std::fprintf(stderr,
+                         "tockwise-stats video-driver=%s frames=%llu waits=%llu draws=%llu skipped=%llu "
+                         "pixels=%llu main-to-first-frame-ms=%.2f first-frame-realtime-ns=%lld engine-time=%.6f "
+                         "real-time=%.6f\n",
+                         SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none",
+                         static_cast<unsigned long long>(l.frames), static_cast<unsigned long long>(l.waits),
+                         static_cast<unsigned long long>(d.draws), static_cast<unsigned long long>(d.skipped),
+                         static_cast<unsigned long long>(d.pixels),
+                         d.firstPresentNs ? (d.firstPresentNs - startedNs) / 1e6 : -1.0,
+                         static_cast<long long>(d.firstPresentNs), engine.time(),
+                         loop.clock().elapsedAtLastTick());
+        }
+        engine.services().ads = nullptr;
+    }
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,71 @@
+#include "app/options.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tw {
+
+const char* usageText() {
+    return "Usage: tockwise [OPTION]...\n"
+           "A two-player chess clock.\n"
+           "\n"
+           "  --prefs PATH               keep preferences in PATH (default: $TOCKWISE_PREFS or\n"
+           "                             $XDG_DATA_HOME/tockwise/preferences.db)\n"
+           "  --offline                  behave as if there were no network\n"
+           "  --size WxH                 window size in pixels (default 540x960)\n"
+           "  --script FILE              run a scenario file in the window, in real time;\n"
+           "                             taps are pointer events at the button's centre\n"
+           "  --screenshot-on-exit FILE  save the last drawn frame as PNG when the app ends\n"
+           "  --stats                    print frame, wakeup and draw figures at exit\n"
+           "  --help                     show this text\n"
+           "  --version                  show the version\n";
+}
+
+bool parseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
+        } else if (a == "--offline") {
+            out.offline = true;
+        } else if (a == "--stats") {
+            out.stats = true;
+        } else if (a == "--test-screen") {
+            out.testScreen = true;
+        } else if (a == "--prefs") {
+            if (!value(out.prefsPath)) return false;
+        } else if (a == "--script") {
+            if (!value(out.script)) return false;
+        } else if (a == "--screenshot-on-exit") {
+            if (!value(out.screenshotOnExit)) return false;
+        } else if (a == "--size") {
+            std::string s;
+            if (!value(s)) return false;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 240 || h < 240 || w > 8192 ||
+                h > 8192) {
+                error = "--size wants WxH between 240 and 8192, not " + s;
+                return false;
+            }
+            out.width = w;
+            out.height = h;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tw

@@ -1,0 +1,313 @@
+#include "platform/sdl/desktop_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace tw {
+
+namespace {
+constexpr std::int64_t kMousePointer = -1;
+
+std::int64_t realtimeNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Drops the last code point of UTF-8 text (a stray continuation byte counts as one).
+void popCodePoint(std::string& s) {
+    if (s.empty()) return;
+    std::size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80 && s.size() - i < 4) --i;
+    s.erase(i);
+}
+
+// The first `limit` code points (0: no limit).
+std::string limitCodePoints(const std::string& s, int limit) {
+    if (limit <= 0 || codePointCount(s) <= static_cast<std::size_t>(limit)) return s;
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t n = 1;
+        while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80 && n < 4) ++n;
+        if (codePointCount(out) >= static_cast<std::size_t>(limit)) break;
+        out.append(s, i, n);
+        i += n;
+    }
+    return out;
+}
+}  // namespace
+
+DesktopWindow::DesktopWindow() = default;
+
+DesktopWindow::~DesktopWindow() {
+    scene_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool DesktopWindow::open(const std::string& title, int width, int height) {
+    // Drawing on the window's own surface keeps GL (and Mesa's 100 MB) out.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "tockwise: window: SDL video failed: %s\n", SDL_GetError());
+        return false;
+    }
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::fprintf(stderr, "tockwise: window: cannot open: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 240, 320);
+    SDL_DisableScreenSaver();
+    SDL_StopTextInput();  // on until a field is focused
+    return makeRenderer();
+}
+
+bool DesktopWindow::makeRenderer() {
+    scene_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        std::fprintf(stderr, "tockwise: window: no software renderer: %s\n", SDL_GetError());
+        return false;
+    }
+    scene_ = std::make_unique<SceneRenderer>(renderer_);
+    fullRedraw_ = true;
+    return true;
+}
+
+std::int64_t DesktopWindow::refreshPeriodNs() const {
+    SDL_DisplayMode mode{};
+    int rate = 60;
+    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
+    return 1'000'000'000 / rate;
+}
+
+Object* DesktopWindow::liveObject(ObjectId id) const { return engine_ && id ? engine_->find(id) : nullptr; }
+
+bool DesktopWindow::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            closeRequested_ = true;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    makeRenderer();
+                    return true;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    fullRedraw_ = true;
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (engine_) engine_->queueFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+                    return true;
+                default:
+                    return false;
+            }
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+            pointerDown(kMousePointer, e.button.x, e.button.y);
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+            pointerUp(kMousePointer, e.button.x, e.button.y);
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || presses_.empty()) return false;
+            pointerMove(kMousePointer, e.motion.x, e.motion.y);
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            int x = static_cast<int>(e.tfinger.x * width()), y = static_cast<int>(e.tfinger.y * height());
+            std::int64_t id = static_cast<std::int64_t>(e.tfinger.fingerId) & 0x7FFFFFFFFFFFFFFF;
+            if (e.type == SDL_FINGERDOWN) pointerDown(id, x, y);
+            if (e.type == SDL_FINGERUP) pointerUp(id, x, y);
+            if (e.type == SDL_FINGERMOTION) pointerMove(id, x, y);
+            return true;
+        }
+        case SDL_KEYDOWN:
+            return keyDown(e.key);
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                escapeDown_ = false;
+                return true;
+            }
+            return false;
+        case SDL_TEXTINPUT:
+            if (!liveObject(focused_)) return false;
+            composition_.clear();
+            edit(editedText() + e.text.text);
+            return true;
+        case SDL_TEXTEDITING:
+            if (!liveObject(focused_)) return false;
+            composition_ = e.edit.text;
+            return true;
+        default:
+            return e.type >= SDL_USEREVENT;
+    }
+}
+
+bool DesktopWindow::keyDown(const SDL_KeyboardEvent& key) {
+    SDL_Keycode sym = key.keysym.sym;
+    if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+        escapeDown_ = true;
+        escapeLatched_ = true;
+        return true;
+    }
+    if (!liveObject(focused_)) return false;
+    if (sym == SDLK_BACKSPACE) {
+        std::string text = editedText();
+        if (text.empty()) return false;
+        popCodePoint(text);
+        edit(std::move(text));
+        return true;
+    }
+    if (sym == SDLK_v && (key.keysym.mod & KMOD_CTRL)) {
+        if (char* clip = SDL_GetClipboardText()) {
+            std::string pasted = clip;
+            SDL_free(clip);
+            // A field holds one line: line breaks in pasted text become spaces.
+            std::replace(pasted.begin(), pasted.end(), '\n', ' ');
+            std::erase(pasted, '\r');
+            if (!pasted.empty()) edit(editedText() + pasted);
+        }
+        return true;
+    }
+    if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_TAB) {
+        focus(0);
+        return true;
+    }
+    return false;
+}
+
+void DesktopWindow::frameDone() { escapeLatched_ = false; }
+
+bool DesktopWindow::isHeld(std::string_view key) const {
+    return key == "escape" && (escapeDown_ || escapeLatched_ || scriptEscape_);
+}
+
+void DesktopWindow::holdKey(bool held) { scriptEscape_ = held; }
+
+void DesktopWindow::pointerDown(std::int64_t pointer, int x, int y) {
+    if (!scene_ || !engine_) return;
+    Object* target = liveObject(scene_->hitTest(x, y));
+    if (target && target->inputField) {
+        focus(target->id());
+        return;
+    }
+    if (focused_) focus(0);
+    if (!target || !target->button || !target->button->interactable) return;
+    Press press{target->id(), false, true};
+    if (target->button->actOnPress) {
+        engine_->queueClick(target->id());
+        press.fired = true;
+    }
+    presses_[pointer] = press;
+}
+
+void DesktopWindow::pointerUp(std::int64_t pointer, int x, int y) {
+    auto it = presses_.find(pointer);
+    if (it == presses_.end()) return;
+    Press press = it->second;
+    presses_.erase(it);
+    if (press.fired || !scene_ || !engine_) return;
+    if (scene_->hitTest(x, y) == press.target) engine_->queueClick(press.target);
+}
+
+void DesktopWindow::pointerMove(std::int64_t pointer, int x, int y) {
+    auto it = presses_.find(pointer);
+    if (it == presses_.end() || !scene_) return;
+    it->second.over = scene_->hitTest(x, y) == it->second.target;
+}
+
+void DesktopWindow::focus(ObjectId field) {
+    if (field == focused_) return;
+    focused_ = field;
+    composition_.clear();
+    if (field) {
+        SDL_Rect box{};
+        if (drawnBox(field, box)) SDL_SetTextInputRect(&box);
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+std::string DesktopWindow::editedText() const {
+    if (engine_ && pendingFrame_ == engine_->frameCount()) return pendingText_;
+    Object* field = liveObject(focused_);
+    return field && field->inputField ? field->inputField->text : std::string();
+}
+
+void DesktopWindow::edit(std::string text) {
+    Object* field = liveObject(focused_);
+    if (!field || !field->inputField || !engine_) return;
+    text = limitCodePoints(text, field->inputField->characterLimit);
+    if (text == editedText()) return;
+    pendingText_ = text;
+    pendingFrame_ = engine_->frameCount();
+    engine_->queueTextEdit(focused_, std::move(text));
+}
+
+void DesktopWindow::replaceFocusedText(const std::string& text) { edit(text); }
+
+bool DesktopWindow::drawnBox(ObjectId id, SDL_Rect& box) const {
+    if (!scene_) return false;
+    for (const DrawItem& item : scene_->items())
+        if (item.id == id) {
+            box = item.box;
+            return true;
+        }
+    return false;
+}
+
+void DesktopWindow::draw(Engine& engine) {
+    if (!scene_) return;
+    DrawState state;
+    for (const auto& [pointer, press] : presses_)
+        if (press.over) state.pressed.push_back(press.target);
+    state.focused = focused_;
+    state.composition = composition_;
+    scene_->layout(engine, width(), height(), state);
+    // A focused field that went away takes the keyboard with it.
+    SDL_Rect focusedBox{};
+    if (focused_ && !drawnBox(focused_, focusedBox)) focus(0);
+    std::vector<SDL_Rect> regions = scene_->damage(fullRedraw_);
+    fullRedraw_ = false;
+    if (regions.empty()) {
+        ++stats_.skipped;
+        return;
+    }
+    scene_->draw(regions);
+    ++stats_.draws;
+    for (const SDL_Rect& r : regions) stats_.pixels += static_cast<std::uint64_t>(r.w) * r.h;
+    SDL_UpdateWindowSurfaceRects(window_, regions.data(), static_cast<int>(regions.size()));
+    if (!stats_.firstPresentNs) stats_.firstPresentNs = realtimeNs();
+}
+
+int DesktopWindow::width() const { return surface_ ? surface_->w : 0; }
+int DesktopWindow::height() const { return surface_ ? surface_->h : 0; }
+
+bool DesktopWindow::capture(int w, int h, RgbImage& out) {
+    if (!renderer_ || w <= 0 || h <= 0) return false;
+    SDL_Rect r{0, 0, std::min(w, width()), std::min(h, height())};
+    if (r.w <= 0 || r.h <= 0) return false;
+    out.width = r.w;
+    out.height = r.h;
+    out.pixels.assign(static_cast<std::size_t>(r.w) * r.h * 3, 0);
+    return SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGB24, out.pixels.data(), r.w * 3) == 0;
+}
+
+}  // namespace tw

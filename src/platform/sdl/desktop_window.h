@@ -1,0 +1,104 @@
+// The desktop window: an SDL window drawn by the software renderer on its own
+// surface (no GL context), pointer and touch input with hit testing, keys and
+// text editing, window focus, and the drawn frame for capture. It is the
+// engine's Presenter, Display and KeyInput.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/services.h"
+#include "platform/sdl/scene_renderer.h"
+
+namespace tw {
+
+struct DrawStats {
+    std::uint64_t draws = 0;        // frames in which something was redrawn
+    std::uint64_t skipped = 0;      // frames with nothing to redraw
+    std::uint64_t pixels = 0;       // pixels redrawn in total
+    std::int64_t firstPresentNs = 0;  // CLOCK_REALTIME of the first present
+};
+
+class DesktopWindow : public Presenter, public Display, public KeyInput {
+public:
+    DesktopWindow();
+    ~DesktopWindow() override;
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Opens the window; false (and said on stderr) when SDL video fails.
+    bool open(const std::string& title, int width, int height);
+    void attach(Engine& engine) { engine_ = &engine; }
+
+    // Handles one SDL event; true when it may change what a frame does or
+    // shows (input, focus, resize, exposure), so a frame should run now.
+    bool handle(const SDL_Event& event);
+    // After each engine frame: a key pressed and released between two frames
+    // still counted as held in the frame after it.
+    void frameDone();
+    bool closeRequested() const { return closeRequested_; }
+    // The display's refresh period in ns (60 Hz when the display does not say).
+    std::int64_t refreshPeriodNs() const;
+
+    // Presenter: redraws what changed since the last frame, nothing when nothing did.
+    void draw(Engine& engine) override;
+    // Display.
+    int width() const override;
+    int height() const override;
+    bool onDevice() const override { return false; }
+    bool capture(int w, int h, RgbImage& out) override;
+    // KeyInput: "escape" is Escape or the Back key.
+    bool isHeld(std::string_view key) const override;
+
+    // For the script driver: the last drawn box of an object (false when it
+    // was not drawn), a key held from the script, and a whole-text edit of the
+    // focused field.
+    bool drawnBox(ObjectId id, SDL_Rect& box) const;
+    void holdKey(bool held);
+    void replaceFocusedText(const std::string& text);
+    ObjectId focusedField() const { return focused_; }
+    const DrawStats& stats() const { return stats_; }
+    SDL_Window* sdlWindow() const { return window_; }
+
+private:
+    struct Press {
+        ObjectId target = 0;
+        bool fired = false;   // acted on press-down already
+        bool over = true;     // the pointer is still over the target
+    };
+    bool makeRenderer();
+    void pointerDown(std::int64_t pointer, int x, int y);
+    void pointerUp(std::int64_t pointer, int x, int y);
+    void pointerMove(std::int64_t pointer, int x, int y);
+    void focus(ObjectId field);
+    std::string editedText() const;
+    void edit(std::string text);
+    bool keyDown(const SDL_KeyboardEvent& key);
+    Object* liveObject(ObjectId id) const;
+
+    Engine* engine_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+    bool fullRedraw_ = true;
+    bool closeRequested_ = false;
+    bool escapeDown_ = false;
+    bool escapeLatched_ = false;
+    bool scriptEscape_ = false;
+    std::map<std::int64_t, Press> presses_;
+    ObjectId focused_ = 0;
+    std::string composition_;
+    // Edits queued since the last frame build on each other, not on the
+    // field's text, which changes only when the frame delivers them.
+    std::string pendingText_;
+    std::uint64_t pendingFrame_ = ~0ull;
+    DrawStats stats_;
+};
+
+}  // namespace tw

@@ -1,0 +1,80 @@
+#include "platform/sdl/fonts.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <vector>
+
+namespace tw {
+
+namespace {
+constexpr const char* kRegular = "DejaVuSans.ttf";
+constexpr const char* kBold = "DejaVuSans-Bold.ttf";
+constexpr std::size_t kMaxOpen = 24;
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string findFolder() {
+    std::vector<std::string> candidates;
+    if (const char* env = std::getenv("TOCKWISE_FONT_DIR")) candidates.emplace_back(env);
+    if (char* base = SDL_GetBasePath()) {
+        candidates.push_back(std::string(base) + "../share/tockwise/fonts");
+        SDL_free(base);
+    }
+#ifdef TW_BUILD_FONT_DIR
+    candidates.emplace_back(TW_BUILD_FONT_DIR);
+#endif
+    candidates.emplace_back("/usr/share/fonts/truetype/dejavu");
+    for (const std::string& dir : candidates)
+        if (exists(dir + "/" + kRegular) && exists(dir + "/" + kBold)) return dir;
+    return {};
+}
+}  // namespace
+
+FontLibrary::FontLibrary() {
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "tockwise: fonts: TTF_Init failed: %s\n", TTF_GetError());
+        return;
+    }
+    ttfInitialised_ = true;
+    folder_ = findFolder();
+    if (folder_.empty()) {
+        std::fprintf(stderr, "tockwise: fonts: DejaVu Sans not found; text is not drawn\n");
+        return;
+    }
+    ready_ = true;
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, f] : open_)
+        if (f) TTF_CloseFont(f);
+    if (ttfInitialised_) TTF_Quit();
+}
+
+TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
+    if (!ready_) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 1024);
+    auto key = std::make_pair(pixelSize, bold);
+    auto it = open_.find(key);
+    if (it != open_.end()) return it->second;
+    // Scale animations ask for many sizes; drawn text keeps its own textures.
+    if (open_.size() >= kMaxOpen) {
+        for (auto& [k, f] : open_)
+            if (f) TTF_CloseFont(f);
+        open_.clear();
+    }
+    std::string path = folder_ + "/" + (bold ? kBold : kRegular);
+    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!f) std::fprintf(stderr, "tockwise: fonts: cannot open %s: %s\n", path.c_str(), TTF_GetError());
+    open_[key] = f;
+    return f;
+}
+
+}  // namespace tw

@@ -1,0 +1,47 @@
+// Turns monotonic clock readings into frame durations on a 2^-k second grid.
+// Every duration handed out is a whole number of grid steps, so a 32-bit float
+// countdown fed with them subtracts exactly while its value stays below
+// 2^(24-k) seconds; the total handed out never differs from the real elapsed
+// time by more than half a step, because the rounding residue is carried.
+#pragma once
+
+#include <cstdint>
+
+namespace tw {
+
+class FrameClock {
+public:
+    // A 2^-8 s grid (3.9 ms steps) is exact below 65,536 s (18.2 h) and keeps
+    // the handed-out total within 1.95 ms of real time.
+    static constexpr int kDefaultGridBits = 8;
+
+    explicit FrameClock(int gridBits = kDefaultGridBits);
+
+    int gridBits() const { return gridBits_; }
+    double gridStep() const;
+
+    // Starts counting at this monotonic reading (nanoseconds).
+    void reset(std::int64_t nowNs);
+    // The duration of the frame that ends at nowNs, in grid steps converted to
+    // seconds (0 when less than half a step has passed). Readings going
+    // backwards count as no time.
+    float tick(std::int64_t nowNs);
+
+    // Monotonic reading at which a tick would first hand out at least
+    // `seconds` more than has been handed out so far (rounded up to the ns).
+    std::int64_t readingFor(double seconds) const;
+
+    // Seconds handed out in total, and real seconds elapsed at the last tick.
+    double handedOut() const;
+    double elapsedAtLastTick() const;
+
+private:
+    std::int64_t stepsAt(std::int64_t elapsedNs) const;
+
+    int gridBits_;
+    std::int64_t originNs_ = 0;
+    std::int64_t lastElapsedNs_ = 0;
+    std::int64_t handedSteps_ = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,101 @@
+#include "platform/sdl/run_loop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+namespace tw {
+
+namespace {
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+// SDL_WaitEventTimeout counts whole milliseconds; a day is "for ever".
+constexpr std::int64_t kMaxWaitMs = 86'400'000;
+}  // namespace
+
+std::int64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+RunLoop::RunLoop(Engine& engine, DesktopWindow& window) : engine_(engine), window_(window) {
+    lastFrameNs_ = monotonicNs();
+    clock_.reset(lastFrameNs_);
+}
+
+void RunLoop::pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (window_.handle(e)) frameWanted_ = true;
+}
+
+void RunLoop::frame(std::int64_t now) {
+    frameWanted_ = false;
+    lastFrameNs_ = now;
+    engine_.frame(clock_.tick(now));
+    window_.frameDone();
+    ++stats_.frames;
+}
+
+std::int64_t RunLoop::nextFrameAt() const {
+    if (frameWanted_) return 0;
+    std::int64_t at = kNever;
+    if (engine_.needsEveryFrame()) at = lastFrameNs_ + window_.refreshPeriodNs();
+    double due = engine_.nextDueTime();
+    if (std::isfinite(due)) at = std::min(at, clock_.readingFor(due - engine_.time()));
+    return at;
+}
+
+void RunLoop::waitUntil(std::int64_t reading) {
+    std::int64_t timeoutMs = -1;
+    if (reading != kNever) {
+        std::int64_t left = reading - monotonicNs();
+        if (left <= 0) return;
+        timeoutMs = std::min<std::int64_t>((left + 999'999) / 1'000'000, kMaxWaitMs);
+    }
+    SDL_Event e;
+    int got = SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs));
+    ++stats_.waits;
+    if (got && window_.handle(e)) frameWanted_ = true;
+}
+
+void RunLoop::run() {
+    while (!ended()) {
+        pump();
+        if (ended()) break;
+        std::int64_t at = nextFrameAt();
+        std::int64_t now = monotonicNs();
+        if (at <= now)
+            frame(now);
+        else
+            waitUntil(at);
+    }
+}
+
+void RunLoop::runFor(double seconds) {
+    const double end = engine_.time() + seconds;
+    while (!ended() && engine_.time() < end) {
+        pump();
+        std::int64_t at = std::min(nextFrameAt(), clock_.readingFor(end - engine_.time()));
+        std::int64_t now = monotonicNs();
+        if (at <= now)
+            frame(now);
+        else
+            waitUntil(at);
+    }
+}
+
+void RunLoop::stepFrame(double seconds) {
+    const std::int64_t at = lastFrameNs_ + static_cast<std::int64_t>(std::llround(seconds * 1e9));
+    pump();
+    while (!ended() && monotonicNs() < at) {
+        waitUntil(at);
+        pump();
+    }
+    if (!ended()) frame(std::max(monotonicNs(), at));
+}
+
+}  // namespace tw

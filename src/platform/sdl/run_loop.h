@@ -1,0 +1,56 @@
+// The desktop frame loop. A frame runs only when something can change: at once
+// when an event arrives (input, focus, resize, work posted from a thread), at
+// the engine's next due time (sequence deadlines, wakeAt requests), and at the
+// display rate while the engine needs every frame. In between the process
+// sleeps in SDL_WaitEventTimeout. Frame durations come from the monotonic
+// clock through a FrameClock.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/engine.h"
+#include "platform/sdl/desktop_window.h"
+#include "platform/sdl/frame_clock.h"
+
+namespace tw {
+
+std::int64_t monotonicNs();
+
+struct LoopStats {
+    std::uint64_t frames = 0;
+    std::uint64_t waits = 0;  // returns from SDL_WaitEventTimeout
+};
+
+class RunLoop {
+public:
+    RunLoop(Engine& engine, DesktopWindow& window);
+
+    // Until the engine quits or the window is closed.
+    void run();
+    // Runs as run() does until engine time has advanced by `seconds`.
+    void runFor(double seconds);
+    // Handles pending events, waits until `seconds` after the last frame, then
+    // runs exactly one frame (the scenario's `frame`).
+    void stepFrame(double seconds);
+    // Handles the events already queued.
+    void pump();
+
+    bool ended() const { return engine_.quitRequested() || window_.closeRequested(); }
+    const LoopStats& stats() const { return stats_; }
+    const FrameClock& clock() const { return clock_; }
+
+private:
+    void frame(std::int64_t now);
+    // The monotonic reading at which the next frame is due (INT64_MAX: none).
+    std::int64_t nextFrameAt() const;
+    void waitUntil(std::int64_t reading);
+
+    Engine& engine_;
+    DesktopWindow& window_;
+    FrameClock clock_;
+    std::int64_t lastFrameNs_ = 0;
+    bool frameWanted_ = true;
+    LoopStats stats_;
+};
+
+}  // namespace tw

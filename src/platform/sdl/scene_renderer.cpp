@@ -1,0 +1,482 @@
+#include "platform/sdl/scene_renderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/sdl/pictures.h"
+#include "screens/look.h"
+
+namespace tw {
+
+namespace {
+
+constexpr std::size_t kMaxTextures = 192;
+constexpr std::size_t kMaxRegions = 6;
+constexpr float kDisabledOpacity = 0.45f;
+constexpr float kPressedShade = 0.78f;
+
+// screen = k * layout + t per axis; k is negative inside an odd number of turns.
+struct Transform {
+    float kx = 1, ky = 1, tx = 0, ty = 0;
+};
+
+struct FRect {
+    float x, y, w, h;
+};
+
+class Digest {
+public:
+    template <class T>
+    Digest& add(const T& v) {
+        return bytes(&v, sizeof v);
+    }
+    Digest& add(const std::string& s) {
+        add(s.size());
+        return bytes(s.data(), s.size());
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    Digest& bytes(const void* p, std::size_t n) {
+        auto* c = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ c[i]) * 1099511628211ull;
+        return *this;
+    }
+    std::uint64_t h_ = 1469598103934665603ull;
+};
+
+bool drawsSomething(const Object& o) { return o.image || o.label || o.inputField; }
+
+SDL_Rect toPixels(const FRect& r) {
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+FRect apply(const Transform& t, const FRect& r) {
+    float x0 = t.kx * r.x + t.tx, x1 = t.kx * (r.x + r.w) + t.tx;
+    float y0 = t.ky * r.y + t.ty, y1 = t.ky * (r.y + r.h) + t.ty;
+    return FRect{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+}
+
+bool intersects(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out;
+    return SDL_IntersectRect(&a, &b, &out) == SDL_TRUE;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+int area(const SDL_Rect& r) { return r.w * r.h; }
+
+// Dark text on light backgrounds, light text on dark ones.
+Color inkFor(Color background) {
+    int luma = (background.r * 299 + background.g * 587 + background.b * 114) / 1000;
+    return luma > 140 ? Color{28, 30, 36, 255} : look::kText;
+}
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+SDL_Surface* surfaceFrom(const PictureRaster& raster) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, raster.width, raster.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < raster.height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch,
+                    raster.argb.data() + static_cast<std::size_t>(y) * raster.width,
+                    static_cast<std::size_t>(raster.width) * 4);
+    return s;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [key, c] : textures_) SDL_DestroyTexture(c.texture);
+}
+
+void SceneRenderer::layout(Engine& engine, int w, int h, const DrawState& state) {
+    width_ = w;
+    height_ = h;
+    composition_ = state.composition;
+    items_.clear();
+
+    struct Walker {
+        SceneRenderer& self;
+        const DrawState& state;
+        void visit(const Object& o, const FRect& parent, Transform t, float opacity, int turns) {
+            if (!o.activeSelf()) return;
+            FRect r{parent.x + o.rect.x * parent.w, parent.y + o.rect.y * parent.h, o.rect.w * parent.w,
+                    o.rect.h * parent.h};
+            float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+            if (o.scale.x != 1 || o.scale.y != 1) {
+                t.tx += t.kx * (1 - o.scale.x) * cx;
+                t.ty += t.ky * (1 - o.scale.y) * cy;
+                t.kx *= o.scale.x;
+                t.ky *= o.scale.y;
+            }
+            if (o.turned) {
+                t.tx += t.kx * 2 * cx;
+                t.ty += t.ky * 2 * cy;
+                t.kx = -t.kx;
+                t.ky = -t.ky;
+                ++turns;
+            }
+            bool disabled = o.button && !o.button->interactable;
+            if (drawsSomething(o) && r.w > 0 && r.h > 0) {
+                DrawItem item;
+                item.id = o.id();
+                item.object = &o;
+                item.box = toPixels(apply(t, r));
+                item.turned = turns % 2 == 1;
+                item.opacity = opacity * (disabled ? kDisabledOpacity : 1.0f);
+                item.pressed = o.button && std::find(state.pressed.begin(), state.pressed.end(), o.id()) != state.pressed.end();
+                item.disabled = disabled;
+                item.focused = o.inputField && state.focused == o.id();
+                Digest d;
+                d.add(item.box.x).add(item.box.y).add(item.box.w).add(item.box.h);
+                d.add(item.turned).add(item.opacity).add(item.pressed).add(item.focused);
+                if (o.image) d.add(o.image->color).add(o.image->picture).add(o.image->corner);
+                if (o.label)
+                    d.add(o.label->text).add(o.label->color).add(o.label->size).add(o.label->align).add(o.label->bold);
+                if (o.inputField) {
+                    d.add(o.inputField->text).add(o.inputField->placeholder);
+                    if (item.focused) d.add(state.composition);
+                }
+                item.digest = d.value();
+                self.items_.push_back(item);
+            }
+            if (disabled) opacity *= kDisabledOpacity;
+            for (const auto& child : o.children()) visit(*child, r, t, opacity, turns);
+        }
+    } walker{*this, state};
+    FRect whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    for (const auto& top : engine.root().children()) walker.visit(*top, whole, Transform{}, 1.0f, 0);
+}
+
+std::vector<SDL_Rect> SceneRenderer::damage(bool all) const {
+    SDL_Rect screen{0, 0, width_, height_};
+    if (all || !drawnValid_ || drawnW_ != width_ || drawnH_ != height_) return {screen};
+    std::vector<SDL_Rect> regions;
+    auto add = [&](const SDL_Rect& r) {
+        SDL_Rect clipped;
+        if (SDL_IntersectRect(&r, &screen, &clipped)) regions.push_back(clipped);
+    };
+    std::size_t seen = 0;
+    for (const DrawItem& item : items_) {
+        auto it = drawn_.find(item.id);
+        if (it == drawn_.end()) {
+            add(item.box);
+            continue;
+        }
+        ++seen;
+        if (it->second.digest != item.digest) {
+            add(it->second.box);
+            add(item.box);
+        }
+    }
+    if (seen != drawn_.size()) {
+        for (const auto& [id, old] : drawn_) {
+            bool still = std::any_of(items_.begin(), items_.end(), [&](const DrawItem& i) { return i.id == id; });
+            if (!still) add(old.box);
+        }
+    }
+    // Merge overlapping regions; too many small ones become their union.
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < regions.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < regions.size() && !merged; ++j)
+                if (intersects(regions[i], regions[j]) ||
+                    area(unite(regions[i], regions[j])) <= area(regions[i]) + area(regions[j])) {
+                    regions[i] = unite(regions[i], regions[j]);
+                    regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+    }
+    if (regions.size() > kMaxRegions) {
+        SDL_Rect u = regions[0];
+        for (const SDL_Rect& r : regions) u = unite(u, r);
+        regions = {u};
+    }
+    return regions;
+}
+
+void SceneRenderer::draw(const std::vector<SDL_Rect>& regions) {
+    for (const SDL_Rect& region : regions) {
+        SDL_RenderSetClipRect(renderer_, &region);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, look::kBackground.r, look::kBackground.g, look::kBackground.b, 255);
+        SDL_RenderFillRect(renderer_, &region);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        for (const DrawItem& item : items_)
+            if (intersects(item.box, region)) drawItem(item, region);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    drawn_.clear();
+    for (const DrawItem& item : items_) drawn_[item.id] = item;
+    drawnValid_ = true;
+    drawnW_ = width_;
+    drawnH_ = height_;
+}
+
+ObjectId SceneRenderer::hitTest(int x, int y) const {
+    SDL_Point p{x, y};
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        const Object& o = *it->object;
+        bool blocks = o.button || o.inputField || (o.image && o.image->color.a > 0);
+        if (!blocks || !SDL_PointInRect(&p, &it->box)) continue;
+        for (const Object* up = &o; up; up = up->parent())
+            if (up->button || up->inputField) return up->id();
+        return 0;
+    }
+    return 0;
+}
+
+void SceneRenderer::drawItem(const DrawItem& item, const SDL_Rect& region) {
+    SDL_Rect clip;
+    if (!SDL_IntersectRect(&item.box, &region, &clip)) return;
+    if (item.object->image) drawImage(item, region);
+    if (item.object->inputField) drawInput(item, clip);
+    if (item.object->label) drawLabel(item, clip);
+    SDL_RenderSetClipRect(renderer_, &region);
+}
+
+void SceneRenderer::fill(const SDL_Rect& box, Color color, float opacity) {
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b,
+                           static_cast<Uint8>(std::lround(color.a * std::clamp(opacity, 0.0f, 1.0f))));
+    SDL_RenderFillRect(renderer_, &box);
+}
+
+void SceneRenderer::copy(const Cached& c, const SDL_Rect* src, const SDL_Rect& dst, Color tint, float opacity,
+                         bool turned) {
+    SDL_SetTextureColorMod(c.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(c.texture, static_cast<Uint8>(std::lround(tint.a * std::clamp(opacity, 0.0f, 1.0f))));
+    if (turned)
+        SDL_RenderCopyEx(renderer_, c.texture, src, &dst, 0, nullptr,
+                         static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
+    else
+        SDL_RenderCopy(renderer_, c.texture, src, &dst);
+}
+
+void SceneRenderer::drawImage(const DrawItem& item, const SDL_Rect&) {
+    const Image& image = *item.object->image;
+    Color color = image.color;
+    if (item.pressed) {
+        color.r = static_cast<Uint8>(color.r * kPressedShade);
+        color.g = static_cast<Uint8>(color.g * kPressedShade);
+        color.b = static_cast<Uint8>(color.b * kPressedShade);
+    }
+    const SDL_Rect& box = item.box;
+    if (box.w <= 0 || box.h <= 0 || color.a == 0) return;
+    if (!image.picture.empty() && isKnownPicture(image.picture)) {
+        if (const Cached* c = picture(image.picture, box.w, box.h)) {
+            Color tint = c->tintable ? color : Color{255, 255, 255, color.a};
+            copy(*c, nullptr, box, tint, item.opacity, item.turned);
+            return;
+        }
+    }
+    int radius = static_cast<int>(std::lround(image.corner * std::min(box.w, box.h)));
+    if (radius >= 1) {
+        if (const Cached* c = rounded(box.w, box.h, radius)) {
+            copy(*c, nullptr, box, color, item.opacity, item.turned);
+            return;
+        }
+    }
+    fill(box, color, item.opacity);
+}
+
+void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
+    const Label& label = *item.object->label;
+    if (label.text.empty() || label.color.a == 0) return;
+    const SDL_Rect& box = item.box;
+    int px = static_cast<int>(std::lround(label.size * box.h));
+    if (px < 4) return;
+    const Cached* c = text(label.text, px, label.bold, box.w, label.align, box.w, box.h);
+    if (!c) return;
+    int offX = 0;
+    if (label.align == Align::Center) offX = (box.w - c->w) / 2;
+    if (label.align == Align::Right) offX = box.w - c->w;
+    int offY = (box.h - c->h) / 2;
+    if (item.turned) {
+        offX = box.w - offX - c->w;
+        offY = box.h - offY - c->h;
+    }
+    SDL_Rect dst{box.x + offX, box.y + offY, c->w, c->h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    copy(*c, nullptr, dst, label.color, item.opacity, item.turned);
+}
+
+void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
+    const InputField& field = *item.object->inputField;
+    const SDL_Rect& box = item.box;
+    Color background = item.object->image ? item.object->image->color : look::kPanel;
+    Color ink = inkFor(background);
+    Color muted{static_cast<Uint8>((ink.r + background.r) / 2), static_cast<Uint8>((ink.g + background.g) / 2),
+                static_cast<Uint8>((ink.b + background.b) / 2), 255};
+    int pad = std::max(4, box.h / 5);
+    int innerW = std::max(0, box.w - 2 * pad);
+    int px = std::max(6, static_cast<int>(std::lround(box.h * 0.42f)));
+    std::string shown = field.text;
+    if (item.focused) shown += composition_;
+    bool placeholder = shown.empty();
+    if (placeholder) shown = field.placeholder;
+
+    SDL_Rect inner{box.x + pad, box.y, innerW, box.h};
+    SDL_Rect innerClip;
+    if (!SDL_IntersectRect(&inner, &clip, &innerClip)) return;
+    SDL_RenderSetClipRect(renderer_, &innerClip);
+    int textW = 0;
+    if (!shown.empty()) {
+        // One line: the end of a long text stays in view, where the caret is.
+        if (const Cached* c = text(shown, px, false, 0, Align::Left, 1 << 15, box.h)) {
+            textW = std::min(c->w, innerW);
+            SDL_Rect src{std::max(0, c->w - innerW), 0, textW, c->h};
+            int offX = 0, offY = (box.h - c->h) / 2;
+            if (item.turned) {
+                offX = innerW - textW;
+                offY = box.h - offY - c->h;
+            }
+            SDL_Rect dst{inner.x + offX, box.y + offY, textW, c->h};
+            copy(*c, &src, dst, placeholder ? muted : ink, item.opacity, item.turned);
+        }
+    }
+    if (item.focused) {
+        int caretX = placeholder ? 0 : textW;
+        int caretH = std::max(2, px);
+        SDL_Rect caret{inner.x + std::min(caretX, std::max(0, innerW - 2)), box.y + (box.h - caretH) / 2,
+                       std::max(2, box.h / 24), caretH};
+        if (item.turned) caret.x = inner.x + innerW - (caret.x - inner.x) - caret.w;
+        fill(caret, look::kAccent, item.opacity);
+    }
+}
+
+const SceneRenderer::Cached* SceneRenderer::find(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) return nullptr;
+    ages_.splice(ages_.begin(), ages_, it->second.age);
+    return &it->second;
+}
+
+const SceneRenderer::Cached* SceneRenderer::remember(std::string key, SDL_Surface* surface, bool tintable) {
+    if (!surface) return nullptr;
+    SurfacePtr owned(surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    while (textures_.size() >= kMaxTextures && !ages_.empty()) {
+        auto old = textures_.find(ages_.back());
+        SDL_DestroyTexture(old->second.texture);
+        textures_.erase(old);
+        ages_.pop_back();
+    }
+    ages_.push_front(key);
+    Cached c{texture, surface->w, surface->h, tintable, ages_.begin()};
+    return &textures_.emplace(std::move(key), c).first->second;
+}
+
+const SceneRenderer::Cached* SceneRenderer::picture(const std::string& name, int w, int h) {
+    std::string key = "p:" + name + ":" + std::to_string(w) + "x" + std::to_string(h);
+    if (const Cached* c = find(key)) return c;
+    PictureRaster raster;
+    if (!rasterPicture(name, w, h, raster)) return nullptr;
+    return remember(std::move(key), surfaceFrom(raster), raster.tintable);
+}
+
+const SceneRenderer::Cached* SceneRenderer::rounded(int w, int h, int radius) {
+    std::string key = "r:" + std::to_string(w) + "x" + std::to_string(h) + ":" + std::to_string(radius);
+    if (const Cached* c = find(key)) return c;
+    PictureRaster raster;
+    rasterRoundedRect(w, h, static_cast<float>(radius), raster);
+    return remember(std::move(key), surfaceFrom(raster), true);
+}
+
+const SceneRenderer::Cached* SceneRenderer::text(const std::string& str, int px, bool bold, int wrap, Align align,
+                                                 int maxW, int maxH) {
+    std::string key = "t:" + std::to_string(px) + ":" + (bold ? "b" : "r") + ":" + std::to_string(wrap) + ":" +
+                      std::to_string(static_cast<int>(align)) + ":" + std::to_string(maxW) + "x" +
+                      std::to_string(maxH) + ":" + str;
+    if (const Cached* c = find(key)) return c;
+    const SDL_Color white{255, 255, 255, 255};
+    auto render = [&](int size) -> SDL_Surface* {
+        TTF_Font* font = fonts_.font(size, bold);
+        if (!font) return nullptr;
+        bool multiline = str.find('\n') != std::string::npos;
+        int w = 0, h = 0;
+        if (!multiline && (wrap <= 0 || (TTF_SizeUTF8(font, str.c_str(), &w, &h) == 0 && w <= wrap)))
+            return TTF_RenderUTF8_Blended(font, str.c_str(), white);
+        TTF_SetFontWrappedAlign(font, align == Align::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                      : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_CENTER);
+        return TTF_RenderUTF8_Blended_Wrapped(font, str.c_str(), white, static_cast<Uint32>(std::max(wrap, 1)));
+    };
+    SDL_Surface* s = render(px);
+    // Text that does not fit its rectangle is set smaller rather than cut.
+    for (int attempt = 0; s && attempt < 3 && (s->w > maxW || s->h > maxH) && px > 6; ++attempt) {
+        float f = std::min(static_cast<float>(maxW) / s->w, static_cast<float>(maxH) / s->h);
+        px = std::max(6, static_cast<int>(px * std::min(f, 0.95f)));
+        SDL_FreeSurface(s);
+        s = render(px);
+    }
+    return remember(std::move(key), s, true);
+}
+
+// The headless driver's screenshots: one software renderer kept for the size.
+bool renderSceneToRgb(Engine& engine, int w, int h, RgbImage& out) {
+    struct Offscreen {
+        int w = 0, h = 0;
+        SDL_Surface* surface = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        std::unique_ptr<SceneRenderer> scene;
+        void release() {
+            scene.reset();
+            if (renderer) SDL_DestroyRenderer(renderer);
+            if (surface) SDL_FreeSurface(surface);
+            renderer = nullptr;
+            surface = nullptr;
+        }
+        ~Offscreen() { release(); }
+    };
+    static Offscreen off;
+    static bool reported = false;
+    if (w <= 0 || h <= 0) return false;
+    if (off.w != w || off.h != h || !off.scene) {
+        off.release();
+        off.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+        off.renderer = off.surface ? SDL_CreateSoftwareRenderer(off.surface) : nullptr;
+        if (!off.renderer) {
+            if (!reported) std::fprintf(stderr, "tockwise: renderer: cannot set up: %s\n", SDL_GetError());
+            reported = true;
+            off.release();
+            return false;
+        }
+        off.scene = std::make_unique<SceneRenderer>(off.renderer);
+        off.w = w;
+        off.h = h;
+    }
+    if (!off.scene->fontsReady()) {
+        if (!reported) std::fprintf(stderr, "tockwise: renderer: no font; screenshots show no text\n");
+        reported = true;
+    }
+    off.scene->layout(engine, w, h, DrawState{});
+    off.scene->draw(off.scene->damage(true));
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(static_cast<std::size_t>(w) * h * 3, 0);
+    return SDL_RenderReadPixels(off.renderer, nullptr, SDL_PIXELFORMAT_RGB24, out.pixels.data(), w * 3) == 0;
+}
+
+}  // namespace tw

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "platform/sdl/frame_clock.h"
+
+namespace tw {
+namespace {
+
+constexpr std::int64_t kNs = 1'000'000'000;
+
+// Real frame lengths in ns for a pattern, one call a frame.
+struct Pattern {
+    const char* name;
+    std::int64_t (*next)(std::mt19937&);
+};
+
+const Pattern kPatterns[] = {
+    {"60 Hz", [](std::mt19937&) -> std::int64_t { return kNs / 60; }},
+    {"144 Hz", [](std::mt19937&) -> std::int64_t { return kNs / 144; }},
+    {"whole ms", [](std::mt19937& rng) -> std::int64_t { return (16 + rng() % 2) * 1'000'000; }},
+    {"jittered", [](std::mt19937& rng) -> std::int64_t { return 4'000'000 + rng() % 30'000'000; }},
+    {"1 Hz", [](std::mt19937& rng) -> std::int64_t { return kNs + rng() % 3'000'000; }},
+};
+
+// Three hours of frames through the clock into a float countdown of 3 h: the
+// float must track real time to within half a grid step at every frame.
+TEST(FrameClock, FloatCountdownStaysExactOverThreeHours) {
+    for (const Pattern& p : kPatterns) {
+        std::mt19937 rng(7);
+        FrameClock clock;
+        const std::int64_t start = 123'456'789;
+        clock.reset(start);
+        float remaining = 10800.0f;
+        std::int64_t now = start;
+        double worst = 0;
+        while (now - start < 10800 * kNs) {
+            now += p.next(rng);
+            remaining -= clock.tick(now);
+            double real = 10800.0 - static_cast<double>(now - start) / kNs;
+            worst = std::max(worst, std::fabs(remaining - real));
+        }
+        EXPECT_LE(worst, clock.gridStep() / 2 + 1e-9) << p.name;
+    }
+}
+
+TEST(FrameClock, HandsOutWholeStepsAndNothingForBackwardReadings) {
+    FrameClock clock(8);
+    clock.reset(0);
+    float a = clock.tick(kNs / 60);
+    EXPECT_EQ(std::ldexp(a, 8), std::round(std::ldexp(a, 8)));
+    EXPECT_EQ(clock.tick(kNs / 120), 0.0f);  // earlier than the last reading
+    EXPECT_EQ(clock.tick(kNs / 60), 0.0f);
+    float b = clock.tick(kNs / 60 + kNs);
+    EXPECT_NEAR(a + b, 1.0 + 1.0 / 60, clock.gridStep() / 2);
+}
+
+// readingFor(s) is the first reading whose tick reaches s: one ns earlier it
+// falls short, at it it does not.
+TEST(FrameClock, ReadingForIsTheFirstReadingThatReachesTheWait) {
+    const double waits[] = {0.3, 1.0, 0.0039, 59.97, 1.0 / 256};
+    for (int bits : {8, 10}) {
+        for (double wait : waits) {
+            FrameClock clock(bits);
+            clock.reset(5'000);
+            clock.tick(5'000 + 7'654'321);
+            std::int64_t at = clock.readingFor(wait);
+            FrameClock early = clock;
+            EXPECT_LT(early.tick(at - 1), wait) << bits << " " << wait;
+            FrameClock onTime = clock;
+            EXPECT_GE(onTime.tick(at), wait) << bits << " " << wait;
+            EXPECT_LT(static_cast<double>(at - 5'000) / kNs - clock.elapsedAtLastTick(),
+                      wait + clock.gridStep())
+                << "waits no longer than one step beyond the deadline";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tw
