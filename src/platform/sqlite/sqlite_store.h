@@ -3,7 +3,7 @@
 // the file when the call returns. Platform faults never leave this class: a
 // damaged file is moved aside and the store starts empty; when the file can't
 // be opened or a write fails, that is said once on stderr and values live in
-// memory for the rest of the run.
+// memory for the rest of the run. Used from the main thread only.
 #pragma once
 
 #include <cstdint>
