@@ -29,26 +29,36 @@ struct Note {
 };
 
 // Adds a note into buf; with wrap set, samples past the end continue at the
-// start, which is what makes a loop seamless.
+// start, which is what makes a loop seamless. The sine is a rotating phasor
+// and the decay a running product: a few multiplications a sample instead of
+// sin() and exp(), which keeps start-up synthesis to a few milliseconds.
 void addNote(std::vector<float>& buf, int rate, const Note& n, bool wrap) {
     const std::size_t size = buf.size();
     const auto first = static_cast<std::size_t>(n.start * rate);
     const auto count = static_cast<std::size_t>(n.length * rate);
     const double step = n.hz / rate;
-    const double fadeOut = std::min(0.05, n.length / 4);  // no click at the cut
+    const double turnCos = std::cos(kTwoPi * step), turnSin = std::sin(kTwoPi * step);
+    const double fall = std::exp(-1.0 / (n.decay * rate));
+    const double attackSamples = std::max(1.0, n.attack * rate);
+    const double fadeSamples = std::max(1.0, std::min(0.05, n.length / 4) * rate);  // no click at the cut
+    double re = 1, im = 0, decay = 1, phase = 0.25;  // triangle phase a quarter ahead: it starts at 0 too
     for (std::size_t i = 0; i < count; ++i) {
         std::size_t at = first + i;
         if (at >= size) {
             if (!wrap) break;
             at %= size;
         }
-        double t = double(i) / rate;
-        double env = std::min(1.0, t / n.attack) * std::exp(-t / n.decay);
-        double left = n.length - t;
-        if (left < fadeOut) env *= left / fadeOut;
-        double phase = step * double(i);
-        double wave = (1 - n.triangleMix) * std::sin(kTwoPi * phase) + n.triangleMix * triangle(phase + 0.25);
+        double env = std::min(1.0, double(i) / attackSamples) * decay;
+        double left = double(count - i);
+        if (left < fadeSamples) env *= left / fadeSamples;
+        double wave = (1 - n.triangleMix) * im + n.triangleMix * triangle(phase);
         buf[at] += float(n.gain * env * wave);
+        double nextRe = re * turnCos - im * turnSin;
+        im = re * turnSin + im * turnCos;
+        re = nextRe;
+        decay *= fall;
+        phase += step;
+        if (phase >= 1) phase -= 1;
     }
 }
 
