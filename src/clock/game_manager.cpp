@@ -9,13 +9,13 @@
 
 namespace tw {
 
+using widgets::kAdvertDelay;
+using widgets::kButtonDelay;
 using widgets::setInteractable;
 using widgets::setShown;
 using widgets::setText;
 
 namespace {
-constexpr double kButtonDelay = 0.3;
-constexpr double kAdvertDelay = 3.0;
 constexpr Color kPauseHeld{255, 0, 0, 255};
 constexpr Color kPauseReleased{255, 255, 255, 255};
 
@@ -140,44 +140,19 @@ void GameManager::wakeNextFrame() { engine().wakeAt(engine().time()); }
 
 // ---- button handlers: click sound, then the sequence acts after its wait ----
 
-void GameManager::OnStartClick() {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitForStartClick());
-}
-void GameManager::OnPlayer1Click() {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitForPlayer1Click());
-}
-void GameManager::OnPlayer2Click() {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitForPlayer2Click());
-}
+void GameManager::OnStartClick() { widgets::pressed(*this, btnClickSound, waitForStartClick()); }
+void GameManager::OnPlayer1Click() { widgets::pressed(*this, btnClickSound, waitForPlayer1Click()); }
+void GameManager::OnPlayer2Click() { widgets::pressed(*this, btnClickSound, waitForPlayer2Click()); }
 void GameManager::OnPauseClick() {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitforShow(inter, kAdvertDelay));
-    startSequence(waitForPauseClick());
+    widgets::pressed(*this, btnClickSound, waitforShow(inter, kAdvertDelay), waitForPauseClick());
 }
 void GameManager::OnSettingClick() {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitforShow(inter, kAdvertDelay));
-    startSequence(waitForSettingClick());
+    widgets::pressed(*this, btnClickSound, waitforShow(inter, kAdvertDelay), waitForSettingClick());
 }
-void GameManager::OnQuitClick() {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitForQuitClick());
-}
-void GameManager::OnRestartClick() {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitForRestartClick());
-}
-void GameManager::confirmationYesClick() {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitForconfirmationYesClick());
-}
-void GameManager::confirmationNoClick() {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitForconfirmationNoClick());
-}
+void GameManager::OnQuitClick() { widgets::pressed(*this, btnClickSound, waitForQuitClick()); }
+void GameManager::OnRestartClick() { widgets::pressed(*this, btnClickSound, waitForRestartClick()); }
+void GameManager::confirmationYesClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationYesClick()); }
+void GameManager::confirmationNoClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationNoClick()); }
 
 Sequence GameManager::waitForStartClick() {
     co_await seconds(kButtonDelay);

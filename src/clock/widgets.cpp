@@ -1,6 +1,7 @@
 #include "clock/widgets.h"
 
 #include <cassert>
+#include <utility>
 
 #include "platform/engine.h"
 
@@ -29,6 +30,12 @@ Object* firstChild(Object* object) {
 void playClick(Component& owner, Object* soundObject) {
     assert(soundObject && "btnClickSound must be wired to the screen's click sound");
     if (Audio* audio = owner.services().audio) audio->playOnce(*soundObject);
+}
+
+void pressed(Component& owner, Object* soundObject, Sequence first, Sequence second) {
+    playClick(owner, soundObject);
+    owner.startSequence(std::move(first));
+    owner.startSequence(std::move(second));
 }
 
 }  // namespace tw::widgets

@@ -10,6 +10,11 @@
 
 namespace tw::widgets {
 
+// Delays shared by every button handler: the action after a press, and the
+// advert request after the presses that ask for one.
+inline constexpr double kButtonDelay = 0.3;
+inline constexpr double kAdvertDelay = 3.0;
+
 void setText(Object* labelObject, const std::string& text);
 void setInteractable(Object* buttonObject, bool interactable);
 void setShown(Object* object, bool shown);
@@ -17,5 +22,8 @@ void setShown(Object* object, bool shown);
 Object* firstChild(Object* object);
 // Plays the shared click sound once.
 void playClick(Component& owner, Object* soundObject);
+// A button press: plays the shared click sound once, then starts the
+// sequences in order (the action waits inside them, never in the press).
+void pressed(Component& owner, Object* soundObject, Sequence first, Sequence second = {});
 
 }  // namespace tw::widgets

@@ -1,6 +1,7 @@
 #include "timecontrols/time_panel.h"
 
 #include <limits>
+#include <utility>
 #include <string>
 
 #include "ads/interstitial_ad_scene.h"
@@ -9,13 +10,9 @@
 
 namespace tw {
 
-using widgets::setInteractable;
-using widgets::setShown;
-using widgets::setText;
+using namespace widgets;
 
 namespace {
-constexpr double kButtonDelay = 0.3;
-constexpr double kAdvertDelay = 3.0;
 constexpr std::int32_t kMinSecTop = 60;
 constexpr std::int32_t kSameTimeHourTop = 24;
 
@@ -26,43 +23,45 @@ constexpr TimeUnit kUnits[] = {TimeUnit::Hr, TimeUnit::Min, TimeUnit::Sec};
 using R = TimeRow;
 }  // namespace
 
+namespace {
+// The main menu shows one Outside row and asks for an advert after Set; the
+// game screens show a row on each player's side, write fewer rows at
+// activation and leave adverts to the screen's settings button.
+TimePanelRules mainMenuPanel(std::string_view className, std::string_view prefix, keys::BudgetKeys committed,
+                             keys::BudgetKeys working, std::array<std::string_view, 3> handlers, bool hoursWrap) {
+    return {className, prefix, committed, working, handlers[0], handlers[1], handlers[2], hoursWrap, true,
+            {R::Inside, R::Outside, R::Top}, {R::Inside, R::Outside, R::Top}, {R::Outside, R::Top, R::Inside}};
+}
+
+TimePanelRules inGamePanel(std::string_view className, std::string_view prefix, keys::BudgetKeys committed,
+                           keys::BudgetKeys working, std::array<std::string_view, 3> handlers) {
+    return {className, prefix, committed, working, handlers[0], handlers[1], handlers[2], false, false,
+            {R::Inside, R::OutsideP1, R::OutsideP2, R::Top}, {R::Inside, R::Top},
+            {R::Top, R::OutsideP1, R::OutsideP2, R::Inside}};
+}
+}  // namespace
+
 const TimePanelRules& mainMenuSameTimeRules() {
-    static const TimePanelRules rules{"sametimeSetting", "same", keys::sameBudget, keys::sameWorking,
-                                      "sameTimeButtonClick", "SameSetClick", "SameCancelClick",
-                                      true, true,
-                                      {R::Inside, R::Outside, R::Top},
-                                      {R::Inside, R::Outside, R::Top},
-                                      {R::Outside, R::Top, R::Inside}};
+    static const TimePanelRules rules = mainMenuPanel("sametimeSetting", "same", keys::sameBudget, keys::sameWorking,
+                                                      {"sameTimeButtonClick", "SameSetClick", "SameCancelClick"}, true);
     return rules;
 }
 
 const TimePanelRules& mainMenuEachMoveRules() {
-    static const TimePanelRules rules{"eachSetting", "each", keys::eachBudget, keys::eachWorking,
-                                      "eachTimeButtonClick", "eachSetClick", "EachCancelClick",
-                                      false, true,
-                                      {R::Inside, R::Outside, R::Top},
-                                      {R::Inside, R::Outside, R::Top},
-                                      {R::Outside, R::Top, R::Inside}};
+    static const TimePanelRules rules = mainMenuPanel("eachSetting", "each", keys::eachBudget, keys::eachWorking,
+                                                      {"eachTimeButtonClick", "eachSetClick", "EachCancelClick"}, false);
     return rules;
 }
 
 const TimePanelRules& inGameSameTimeRules() {
-    static const TimePanelRules rules{"GameplaySameSetting", "same", keys::sameBudget, keys::sameWorking,
-                                      "sameTimeButtonClick", "sameSetClick", "sameCancelClick",
-                                      false, false,
-                                      {R::Inside, R::OutsideP1, R::OutsideP2, R::Top},
-                                      {R::Inside, R::Top},
-                                      {R::Top, R::OutsideP1, R::OutsideP2, R::Inside}};
+    static const TimePanelRules rules = inGamePanel("GameplaySameSetting", "same", keys::sameBudget, keys::sameWorking,
+                                                    {"sameTimeButtonClick", "sameSetClick", "sameCancelClick"});
     return rules;
 }
 
 const TimePanelRules& inGameEachMoveRules() {
-    static const TimePanelRules rules{"GameplayEachSetting", "each", keys::eachBudget, keys::eachWorking,
-                                      "eachTimeButtonClick", "eachSetClick", "eachCancelClick",
-                                      false, false,
-                                      {R::Inside, R::OutsideP1, R::OutsideP2, R::Top},
-                                      {R::Inside, R::Top},
-                                      {R::Top, R::OutsideP1, R::OutsideP2, R::Inside}};
+    static const TimePanelRules rules = inGamePanel("GameplayEachSetting", "each", keys::eachBudget, keys::eachWorking,
+                                                    {"eachTimeButtonClick", "eachSetClick", "eachCancelClick"});
     return rules;
 }
 
@@ -131,25 +130,17 @@ void TimePanel::toCheck() {
 
 // ---- handlers: click sound, then the sequence acts after 0.3 s ----
 
-void TimePanel::openClick() {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitForTimeButtonClick());
-}
+void TimePanel::openClick() { widgets::pressed(*this, btnClickSound, waitForTimeButtonClick()); }
 
 void TimePanel::setClick() {
-    widgets::playClick(*this, btnClickSound);
-    if (rules_.requestsAdvert) startSequence(waitforShow(inter, kAdvertDelay));
-    startSequence(waitForSetClick());
+    Sequence advert = rules_.requestsAdvert ? waitforShow(inter, kAdvertDelay) : Sequence{};
+    widgets::pressed(*this, btnClickSound, std::move(advert), waitForSetClick());
 }
 
-void TimePanel::cancelClick() {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitForCancelClick());
-}
+void TimePanel::cancelClick() { widgets::pressed(*this, btnClickSound, waitForCancelClick()); }
 
 void TimePanel::stepClick(TimeUnit unit, int direction) {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitForStep(unit, direction));
+    widgets::pressed(*this, btnClickSound, waitForStep(unit, direction));
 }
 
 Sequence TimePanel::waitForTimeButtonClick() {
