@@ -38,6 +38,7 @@ void Component::runAwake() {
 void Component::runEnable() {
     if (!awoken_ || enabled_) return;
     enabled_ = true;
+    if (!started_) engine().requestStart();
     onEnable();
 }
 

@@ -118,7 +118,7 @@ bool Engine::hasPendingInput() const {
 }
 
 bool Engine::needsEveryFrame() const {
-    return loadPending_ || scheduler_.hasPerFrameWaits() || hasPendingInput();
+    return loadPending_ || startPending_ || scheduler_.hasPerFrameWaits() || hasPendingInput();
 }
 
 void Engine::frame(float dt) {
@@ -184,6 +184,7 @@ void Engine::deliverInput() {
 void Engine::runComponents() {
     // Destruction is deferred to the end of the frame, so these pointers stay
     // valid through both passes; activity is checked again before each call.
+    startPending_ = false;
     std::vector<Component*> active;
     active.reserve(64);
     forEachActiveComponent(*root_, [&](Component& c) { active.push_back(&c); });

@@ -85,6 +85,8 @@ public:
     // and end-of-frame waiters, input or posted work pending).
     bool needsEveryFrame() const;
     bool hasPendingInput() const;
+    // A component became active before its start(): the next frame runs it.
+    void requestStart() { startPending_ = true; }
 
     // Scene bookkeeping (used by Object).
     ObjectId registerObject(Object* object);
@@ -113,6 +115,7 @@ private:
     std::uint64_t frameCount_ = 0;
     double wakeAt_ = 0;
     bool wakeRequested_ = false;
+    bool startPending_ = false;
 
     ObjectId nextId_ = 1;
     std::unordered_map<ObjectId, Object*> objects_;
