@@ -13,6 +13,9 @@ namespace {
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 // SDL_WaitEventTimeout counts whole milliseconds; a day is "for ever".
 constexpr std::int64_t kMaxWaitMs = 86'400'000;
+// Components that poll in update() (network, keys) see a change within a
+// second even when nothing is timed; one wakeup a second costs ~0.01 % CPU.
+constexpr std::int64_t kHeartbeatNs = 1'000'000'000;
 }  // namespace
 
 std::int64_t monotonicNs() {
@@ -32,17 +35,29 @@ void RunLoop::pump() {
         if (window_.handle(e)) frameWanted_ = true;
 }
 
+namespace {
+// Changes when a screen load (or anything else) replaces top-level objects.
+std::uint64_t topLevelSignature(Engine& engine) {
+    std::uint64_t h = engine.root().children().size();
+    for (const auto& child : engine.root().children()) h = h * 1000003u + child->id();
+    return h;
+}
+}  // namespace
+
 void RunLoop::frame(std::int64_t now) {
     frameWanted_ = false;
     lastFrameNs_ = now;
+    std::uint64_t before = topLevelSignature(engine_);
     engine_.frame(clock_.tick(now));
     window_.frameDone();
     ++stats_.frames;
+    // A screen built at the end of this frame gets its first update and draw now.
+    if (topLevelSignature(engine_) != before) frameWanted_ = true;
 }
 
 std::int64_t RunLoop::nextFrameAt() const {
     if (frameWanted_) return 0;
-    std::int64_t at = kNever;
+    std::int64_t at = lastFrameNs_ + kHeartbeatNs;
     if (engine_.needsEveryFrame()) at = lastFrameNs_ + window_.refreshPeriodNs();
     double due = engine_.nextDueTime();
     if (std::isfinite(due)) at = std::min(at, clock_.readingFor(due - engine_.time()));
