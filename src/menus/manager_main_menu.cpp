@@ -1,7 +1,6 @@
 #include "menus/manager_main_menu.h"
 
 #include <cassert>
-#include <utility>
 
 #include "ads/interstitial_ad_scene.h"
 #include "clock/prefs_keys.h"
@@ -13,7 +12,6 @@
 namespace tw {
 
 namespace {
-constexpr double kButtonDelay = 0.3;
 constexpr double kOkShrunkFor = 0.5;
 constexpr double kOkHideAfter = 0.2;
 constexpr float kOkPressedScale = 0.8f;
@@ -78,25 +76,21 @@ void manager_mainMenu::BlackPlayer() {
     applyNameRule(*editText2->inputField, blackName);
 }
 
-void manager_mainMenu::OnReadyClick() { pressed(waitForReadyClick()); }
-void manager_mainMenu::sameClick() { pressed(waitForsameClick()); }
-void manager_mainMenu::eachMoveClick() { pressed(waitForEachMoveClick()); }
-void manager_mainMenu::confirmationYesClick() { pressed(waitForconfirmationYesClick()); }
-void manager_mainMenu::confirmationNoClick() { pressed(waitForconfirmationNoClick()); }
+void manager_mainMenu::OnReadyClick() { widgets::pressed(*this, btnClickSound, waitForReadyClick()); }
+void manager_mainMenu::sameClick() { widgets::pressed(*this, btnClickSound, waitForsameClick()); }
+void manager_mainMenu::eachMoveClick() { widgets::pressed(*this, btnClickSound, waitForEachMoveClick()); }
+void manager_mainMenu::confirmationYesClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationYesClick()); }
+void manager_mainMenu::confirmationNoClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationNoClick()); }
 
 void manager_mainMenu::InternetOkClick() {
-    widgets::playClick(*this, btnClickSound);
+    // The sequence waits before its first step, so shrinking after it starts
+    // is still "at once" after the click.
+    widgets::pressed(*this, btnClickSound, waitforinternetOkClick());
     internetOk->setScale(kOkPressedScale);
-    startSequence(waitforinternetOkClick());
-}
-
-void manager_mainMenu::pressed(Sequence action) {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(std::move(action));
 }
 
 Sequence manager_mainMenu::waitForReadyClick() {
-    co_await seconds(kButtonDelay);
+    co_await seconds(widgets::kButtonDelay);
     PreferenceStore& prefs = *services().prefs;
     prefs.setString(keys::whitePlayerName, whiteName ? kWhiteDefault : editText1->inputField->text);
     prefs.setString(keys::blackPlayerName, blackName ? kBlackDefault : editText2->inputField->text);
@@ -106,12 +100,12 @@ Sequence manager_mainMenu::waitForReadyClick() {
 }
 
 Sequence manager_mainMenu::waitForsameClick() {
-    co_await seconds(kButtonDelay);
+    co_await seconds(widgets::kButtonDelay);
     choose(1);
 }
 
 Sequence manager_mainMenu::waitForEachMoveClick() {
-    co_await seconds(kButtonDelay);
+    co_await seconds(widgets::kButtonDelay);
     choose(2);
 }
 
@@ -132,12 +126,12 @@ Sequence manager_mainMenu::waitforinternetOkClick() {
 }
 
 Sequence manager_mainMenu::waitForconfirmationYesClick() {
-    co_await seconds(kButtonDelay);
+    co_await seconds(widgets::kButtonDelay);
     engine().quit();
 }
 
 Sequence manager_mainMenu::waitForconfirmationNoClick() {
-    co_await seconds(kButtonDelay);
+    co_await seconds(widgets::kButtonDelay);
     confirmationScreen->setActive(false);
 }
 

@@ -47,7 +47,6 @@ private:
     Sequence waitForconfirmationYesClick();
     Sequence waitForconfirmationNoClick();
 
-    void pressed(Sequence action);
     // Shows the area of one game type, locks its button and stores "gameMode".
     void choose(int gameMode);
 

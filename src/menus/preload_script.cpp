@@ -49,8 +49,7 @@ void PreloadScript::NameInCapital() {
 }
 
 void PreloadScript::onNextBtnNameClick() {
-    widgets::playClick(*this, sound);
-    startSequence(waitForNextBtn());
+    widgets::pressed(*this, sound, waitForNextBtn());
 }
 
 Sequence PreloadScript::waitForNextBtn() {

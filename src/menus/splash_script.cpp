@@ -9,10 +9,6 @@
 
 namespace tw {
 
-namespace {
-constexpr double kOkDelay = 0.3;
-}  // namespace
-
 void SplashScript::describe(Inspector& ins) {
     ins.ref("myCompany", myCompany);
     ins.ref("myLogo", myLogo);
@@ -43,18 +39,22 @@ Sequence SplashScript::waitForPreload() {
     develop->setActive(true);
     co_await seconds(1.5);
     writeDefaultsAndLeave();
+    co_await nextFrame();
 }
 
 void SplashScript::OnOkClick() {
-    widgets::playClick(*this, btnClickSound);
-    startSequence(waitForconfirmationYesClick());
+    widgets::pressed(*this, btnClickSound, waitForconfirmationYesClick());
 }
 
 Sequence SplashScript::waitForconfirmationYesClick() {
-    co_await seconds(kOkDelay);
+    co_await seconds(widgets::kButtonDelay);
     Network* network = services().network;
-    if (network && network->reachable()) writeDefaultsAndLeave();
-    else messageBox->setActive(true);
+    if (network && network->reachable()) {
+        writeDefaultsAndLeave();
+        co_await nextFrame();
+    } else {
+        messageBox->setActive(true);
+    }
 }
 
 void SplashScript::writeDefaultsAndLeave() {
@@ -66,6 +66,8 @@ void SplashScript::writeDefaultsAndLeave() {
     prefs.setInt(keys::eachMin, 1);
     prefs.setInt(keys::eachSec, 0);
     prefs.setInt(keys::gameMode, 1);
+    // The first-run component starts in the next frame; the window runs a
+    // frame only when something waits for one, hence the callers' nextFrame().
     if (firstRun) firstRun->setActive(true);
     else engine().loadScreen(kMainMenu);
 }
