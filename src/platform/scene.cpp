@@ -66,12 +66,14 @@ void Object::setActive(bool active) {
 }
 
 void Object::notifyActivation(bool nowActive) {
-    if (!activeSelf_) return;  // stays inactive either way
+    // The object whose flag changed is notified whatever its own flag now
+    // says; below it, a child hidden by itself stays inactive either way.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (nowActive) components_[i]->runEnable();
         else components_[i]->runDisable();
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->notifyActivation(nowActive);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]->activeSelf_) children_[i]->notifyActivation(nowActive);
 }
 
 void Object::attach(std::unique_ptr<Component> component) {
