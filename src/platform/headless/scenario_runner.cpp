@@ -78,7 +78,7 @@ struct ScenarioRunner::Context {
     static std::string usage(const char* form) { return std::string("error: usage: ") + form; }
 
     std::string bare(std::size_t i, std::string& out) const {
-        if (at(i).quoted) return "error: " + quoted(w(i)) + " must not be quoted";
+        if (at(i).quoted) return "error: " + quoteText(w(i)) + " must not be quoted";
         out = w(i);
         return {};
     }
@@ -115,7 +115,7 @@ struct ScenarioRunner::Context {
         return {};
     }
     std::string target(std::size_t i, Target& out) const {
-        if (at(i).quoted) return "error: a target is not quoted: " + quoted(w(i));
+        if (at(i).quoted) return "error: a target is not quoted: " + quoteText(w(i));
         std::string why = resolveTarget(host.engine(), w(i), out);
         return why.empty() ? why : "error: " + why;
     }
@@ -339,7 +339,7 @@ std::string ScenarioRunner::runExpect(Context& cx) {
         const std::string* got = o->label ? &o->label->text : o->inputField ? &o->inputField->text : nullptr;
         if (!got) return "error: " + tname + " has neither a label nor an input field";
         if (*got == want) return {};
-        return "expected text of " + tname + " " + quoted(want) + ", got " + quoted(*got);
+        return "expected text of " + tname + " " + quoteText(want) + ", got " + quoteText(*got);
     }
     if (what == "active" || what == "interactable") {
         Object* o = nullptr;
@@ -416,8 +416,8 @@ std::string ScenarioRunner::runExpect(Context& cx) {
                 std::string v;
                 if (auto e = cx.text(3, v); !e.empty()) return e;
                 if (v == *t.stringValue) return {};
-                got = quoted(*t.stringValue);
-                want = quoted(v);
+                got = quoteText(*t.stringValue);
+                want = quoteText(v);
                 break;
             }
             case Target::ObjectTarget:
@@ -438,7 +438,7 @@ std::string ScenarioRunner::runExpect(Context& cx) {
             if (!*has) return {};
             auto* m = host_.listablePrefs();
             std::string got = m && m->hasInt(key) ? "int " + std::to_string(host_.prefs().getInt(key))
-                                                   : "string " + quoted(host_.prefs().getString(key));
+                                                   : "string " + quoteText(host_.prefs().getString(key));
             return "expected pref " + key + " missing, got " + got;
         }
         if (n != 5) return Context::usage(form);
@@ -454,7 +454,7 @@ std::string ScenarioRunner::runExpect(Context& cx) {
             if (auto e = cx.text(4, v); !e.empty()) return e;
             std::string got = host_.prefs().getString(key);
             if (got == v) return {};
-            return "expected pref string " + key + " " + quoted(v) + ", got " + quoted(got);
+            return "expected pref string " + key + " " + quoteText(v) + ", got " + quoteText(got);
         }
         return "error: a preference is int, string or missing, got " + type;
     }
@@ -482,12 +482,12 @@ std::string ScenarioRunner::runExpect(Context& cx) {
             std::size_t from = lines.size() > 8 ? lines.size() - 8 : 0;
             if (from > 0) got += ", the last 8:";
             else if (!lines.empty()) got += ":";
-            for (std::size_t i = from; i < lines.size(); ++i) got += (i == from ? " " : ", ") + quoted(lines[i]);
+            for (std::size_t i = from; i < lines.size(); ++i) got += (i == from ? " " : ", ") + quoteText(lines[i]);
             return "expected journal " + shown + ", got " + got;
         }
         if (what == "no-journal") {
             if (count == 0) return {};
-            return "expected no journal " + shown + ", got " + quoted(*firstHit) +
+            return "expected no journal " + shown + ", got " + quoteText(*firstHit) +
                    (count > 1 ? " and " + std::to_string(count - 1) + " more" : "");
         }
         if (count == want) return {};

@@ -34,7 +34,7 @@ bool unescapeText(std::string_view raw, std::string& out) {
     return walkEscapes(raw, false, [&](char c, bool) { out += c; });
 }
 
-std::string quoted(std::string_view text) {
+std::string quoteText(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '\n') out += "\\n";

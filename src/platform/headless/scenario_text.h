@@ -11,7 +11,7 @@ namespace tw {
 // Resolves the escapes of a quoted text; false on any other escape.
 bool unescapeText(std::string_view raw, std::string& out);
 // The form a text is printed in, quotes included: "a\nb".
-std::string quoted(std::string_view text);
+std::string quoteText(std::string_view text);
 
 class JournalPattern {
 public:
