@@ -1,16 +1,12 @@
 #include "sharing/social_share.h"
 
 #include <cassert>
-#include <utility>
 
 #include "build_config.h"
+#include "clock/widgets.h"
 #include "platform/services.h"
 
 namespace tw {
-
-namespace {
-constexpr double kDelay = 0.3;
-}
 
 void SocialShare::describe(Inspector& ins) {
     ins.ref("btnClickSound", btnClickSound);
@@ -24,23 +20,17 @@ void SocialShare::describe(Inspector& ins) {
     ins.handler("instagramClick", [this] { instagramClick(); });
 }
 
-void SocialShare::shareClick() { pressed(waitForShareClick()); }
-void SocialShare::OnRateClick() { pressed(waitForRateClick()); }
-void SocialShare::facebookClick() { pressed(waitForfacebookClick()); }
-void SocialShare::TwitterClick() { pressed(waitForTwitterClick()); }
-void SocialShare::MoreGamesClick() { pressed(waitForMoreGamesClick()); }
-void SocialShare::GooglePlusClick() { pressed(waitForGooglePlusClick()); }
-void SocialShare::instagramClick() { pressed(waitForinstagramClick()); }
-
-void SocialShare::pressed(Sequence action) {
-    assert(btnClickSound && "socialShare: btnClickSound is not wired");
-    if (Audio* audio = services().audio) audio->playOnce(*btnClickSound);
-    startSequence(std::move(action));
-}
+void SocialShare::shareClick() { widgets::pressed(*this, btnClickSound, waitForShareClick()); }
+void SocialShare::OnRateClick() { widgets::pressed(*this, btnClickSound, waitForRateClick()); }
+void SocialShare::facebookClick() { widgets::pressed(*this, btnClickSound, waitForfacebookClick()); }
+void SocialShare::TwitterClick() { widgets::pressed(*this, btnClickSound, waitForTwitterClick()); }
+void SocialShare::MoreGamesClick() { widgets::pressed(*this, btnClickSound, waitForMoreGamesClick()); }
+void SocialShare::GooglePlusClick() { widgets::pressed(*this, btnClickSound, waitForGooglePlusClick()); }
+void SocialShare::instagramClick() { widgets::pressed(*this, btnClickSound, waitForinstagramClick()); }
 
 Sequence SocialShare::waitForShareClick() {
     assert(shareImage && "socialShare: shareImage is not wired");
-    co_await seconds(kDelay);
+    co_await seconds(widgets::kButtonDelay);
     shareImage->setActive(true);
 }
 
@@ -52,7 +42,7 @@ Sequence SocialShare::waitForGooglePlusClick() { return openAfterDelay(config::g
 Sequence SocialShare::waitForinstagramClick() { return openAfterDelay(config::instagramPageLink); }
 
 Sequence SocialShare::openAfterDelay(const char* link) {
-    co_await seconds(kDelay);
+    co_await seconds(widgets::kButtonDelay);
     if (UrlOpener* urls = services().urls) urls->open(link);
 }
 

@@ -32,7 +32,6 @@ private:
     Sequence waitForGooglePlusClick();
     Sequence waitForinstagramClick();
 
-    void pressed(Sequence action);
     Sequence openAfterDelay(const char* link);
 };
 
