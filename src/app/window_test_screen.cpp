@@ -21,8 +21,15 @@ public:
     Object* echo = nullptr;
     Object* keys = nullptr;
     Object* field = nullptr;
+    // Status squares a window test reads from the screen's pixels.
+    Object* tapSeen = nullptr;
+    Object* pressSeen = nullptr;
+    Object* textSeen = nullptr;
+    Object* escapeSeen = nullptr;
+    Object* disabledUntouched = nullptr;
     float time = 1800;
-    int tapCount = 0, pressCount = 0;
+    int tapCount = 0, pressCount = 0, disabledCount = 0;
+    bool escapeWasHeld = false;
 
     void describe(Inspector& ins) override {
         ins.ref("clock", clock);
@@ -33,11 +40,13 @@ public:
         ins.ref("field", field);
         ins.handler("OnTapClick", [this] { ++tapCount; });
         ins.handler("OnPressClick", [this] { ++pressCount; });
+        ins.handler("OnDisabledClick", [this] { ++disabledCount; });
         ins.handler("OnEdit", [this] { echo->label->text = field->inputField->text; });
         ins.field("time", time);
         ins.field("taps", tapCount);
         ins.field("presses", pressCount);
     }
+    static void show(Object* square, bool seen) { square->image->color = seen ? look::kGood : look::kButton; }
     void update() override {
         time -= engine().deltaTime();
         int t = static_cast<int>(time);
@@ -46,7 +55,14 @@ public:
         clock->label->text = buf;
         taps->label->text = "taps " + std::to_string(tapCount);
         presses->label->text = "presses " + std::to_string(pressCount);
-        keys->label->text = services().keys && services().keys->isHeld("escape") ? "escape held" : "";
+        bool escape = services().keys && services().keys->isHeld("escape");
+        escapeWasHeld = escapeWasHeld || escape;
+        keys->label->text = escape ? "escape held" : "";
+        show(tapSeen, tapCount == 1);
+        show(pressSeen, pressCount == 1);
+        show(textSeen, field->inputField->text == "Anne");
+        show(escapeSeen, escapeWasHeld);
+        disabledUntouched->image->color = disabledCount == 0 ? look::kGood : look::kDanger;
         double untilChange = time - std::floor(time);
         engine().wakeAt(engine().time() + (untilChange > 0 ? untilChange : 1.0));
     }
@@ -66,7 +82,7 @@ void build(Engine&, Object& screen) {
     press.button->actOnPress = true;
     Object& presses = look::label(screen, "Presses", look::rect(0.55f, 0.52f, 0.4f, 0.05f), "presses 0", 0.7f);
     Object& field = look::inputField(screen, "Field", look::rect(0.05f, 0.7f, 0.9f, 0.07f), "Type a name");
-    Object& echo = look::label(screen, "Echo", look::rect(0.05f, 0.78f, 0.9f, 0.05f), "", 0.7f, look::kText);
+    Object& echo = look::label(screen, "Echo", look::rect(0.05f, 0.77f, 0.9f, 0.03f), "", 0.8f, look::kText);
     Object& keys = look::label(screen, "Keys", look::rect(0.55f, 0.6f, 0.4f, 0.05f), "", 0.7f, look::kDanger);
     Object& disabled = look::button(screen, "Disabled", look::rect(0.55f, 0.64f, 0.4f, 0.05f), "Disabled");
     disabled.button->interactable = false;
@@ -81,7 +97,17 @@ void build(Engine&, Object& screen) {
         icon.image = Image{look::kText, name, 0};
         ++i;
     }
+    Object* squares[5];
+    for (int k = 0; k < 5; ++k)
+        squares[k] = &look::panel(screen, "Status" + std::to_string(k), look::rect(0.05f + k * 0.19f, 0.8f, 0.14f, 0.04f),
+                                  look::kButton);
     auto& c = screen.addComponent<WindowTest>();
+    c.tapSeen = squares[0];
+    c.pressSeen = squares[1];
+    c.textSeen = squares[2];
+    c.escapeSeen = squares[3];
+    c.disabledUntouched = squares[4];
+    bindClick(disabled, c, "OnDisabledClick");
     c.clock = &clock;
     c.taps = &taps;
     c.presses = &presses;
