@@ -11,9 +11,11 @@ namespace tw {
 
 class FrameClock {
 public:
-    // A 2^-8 s grid (3.9 ms steps) is exact below 65,536 s (18.2 h) and keeps
-    // the handed-out total within 1.95 ms of real time.
-    static constexpr int kDefaultGridBits = 8;
+    // A 2^-7 s grid (7.8 ms steps) is exact below 131,072 s (36 h), which
+    // covers every budget the main menu offers (up to 25 h), and keeps the
+    // handed-out total within 3.9 ms of real time. A 2^-8 grid would halve
+    // that but drift by minutes on a 25 h budget at 60 Hz (bench/countdown_error).
+    static constexpr int kDefaultGridBits = 7;
 
     explicit FrameClock(int gridBits = kDefaultGridBits);
 

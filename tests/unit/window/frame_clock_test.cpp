@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "platform/sdl/frame_clock.h"
 
@@ -25,24 +26,34 @@ const Pattern kPatterns[] = {
     {"1 Hz", [](std::mt19937& rng) -> std::int64_t { return kNs + rng() % 3'000'000; }},
 };
 
-// Three hours of frames through the clock into a float countdown of 3 h: the
-// float must track real time to within half a grid step at every frame.
-TEST(FrameClock, FloatCountdownStaysExactOverThreeHours) {
-    for (const Pattern& p : kPatterns) {
+// Frames through the clock into a float countdown: the float must track real
+// time to within half a grid step at every frame. A 3 h game in every pattern,
+// and the first hours of the longest main-menu budget (25 h) at 60 Hz, where
+// the float's own steps are coarser than 2^-8 s.
+TEST(FrameClock, FloatCountdownStaysExact) {
+    struct Game {
+        const Pattern& pattern;
+        double budget, played;
+    };
+    std::vector<Game> games;
+    for (const Pattern& p : kPatterns) games.push_back({p, 10800, 10800});
+    games.push_back({kPatterns[0], 90000, 7 * 3600});
+    for (const Game& g : games) {
         std::mt19937 rng(7);
         FrameClock clock;
         const std::int64_t start = 123'456'789;
         clock.reset(start);
-        float remaining = 10800.0f;
+        float remaining = static_cast<float>(g.budget);
         std::int64_t now = start;
         double worst = 0;
-        while (now - start < 10800 * kNs) {
-            now += p.next(rng);
+        while (now - start < static_cast<std::int64_t>(g.played) * kNs) {
+            now += g.pattern.next(rng);
             remaining -= clock.tick(now);
-            double real = 10800.0 - static_cast<double>(now - start) / kNs;
+            double real = g.budget - static_cast<double>(now - start) / kNs;
             worst = std::max(worst, std::fabs(remaining - real));
         }
-        EXPECT_LE(worst, clock.gridStep() / 2 + 1e-9) << p.name;
+        EXPECT_LE(worst, clock.gridStep() / 2 + 1e-9) << g.pattern.name << ", budget " << g.budget;
+        EXPECT_LE(worst, 0.004) << "the countdown stays within 4 ms";
     }
 }
 

@@ -1,0 +1,83 @@
+// How far a 32-bit float countdown drifts from real time, fed frame times
+// through the window's FrameClock and, for comparison, raw (naive). Each run
+// plays a whole game of one frame pattern; the counters are the worst error
+// over the game and the error at its end, in milliseconds.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "platform/sdl/frame_clock.h"
+
+namespace {
+
+constexpr std::int64_t kNs = 1'000'000'000;
+
+struct Pattern {
+    const char* name;
+    std::int64_t (*next)(std::mt19937&, std::int64_t now);
+};
+
+// Frame lengths in ns: display rates, whole-ms timers, jitter, and a clock
+// that sleeps until its shown second changes (woken a little late each time,
+// with taps now and then).
+const Pattern kPatterns[] = {
+    {"60Hz", [](std::mt19937&, std::int64_t) -> std::int64_t { return 16'666'667; }},
+    {"62.8Hz_xvfb", [](std::mt19937&, std::int64_t) -> std::int64_t { return 15'923'567; }},
+    {"144Hz", [](std::mt19937&, std::int64_t) -> std::int64_t { return 6'944'444; }},
+    {"whole_ms", [](std::mt19937& r, std::int64_t) -> std::int64_t { return (16 + r() % 2) * 1'000'000; }},
+    {"jittered", [](std::mt19937& r, std::int64_t) -> std::int64_t { return 4'000'000 + r() % 30'000'000; }},
+    {"1Hz", [](std::mt19937& r, std::int64_t) -> std::int64_t { return kNs + r() % 2'000'000; }},
+    {"sleeping_clock_with_taps",
+     [](std::mt19937& r, std::int64_t now) -> std::int64_t {
+         if (r() % 20 == 0) return 1 + r() % (kNs - 1);  // a tap somewhere in the second
+         std::int64_t toNextSecond = kNs - now % kNs;
+         return toNextSecond + 50'000 + r() % 1'500'000;
+     }},
+};
+
+// Args: pattern index, grid bits (0: naive float times), game length in hours.
+void BM_CountdownError(benchmark::State& state) {
+    const Pattern& p = kPatterns[state.range(0)];
+    const int bits = static_cast<int>(state.range(1));
+    const double budget = 3600.0 * static_cast<double>(state.range(2));
+    double worst = 0, last = 0;
+    for (auto _ : state) {
+        std::mt19937 rng(42);
+        tw::FrameClock clock(bits > 0 ? bits : tw::FrameClock::kDefaultGridBits);
+        clock.reset(0);
+        float remaining = static_cast<float>(budget);
+        std::int64_t now = 0, prev = 0;
+        worst = 0;
+        const std::int64_t end = static_cast<std::int64_t>(budget) * kNs;
+        while (now < end) {
+            now = std::min(end, now + p.next(rng, now));
+            float dt = bits > 0 ? clock.tick(now) : static_cast<float>(static_cast<double>(now - prev) / kNs);
+            prev = now;
+            remaining -= dt;
+            double real = budget - static_cast<double>(now) / kNs;
+            worst = std::max(worst, std::fabs(static_cast<double>(remaining) - real));
+        }
+        last = std::fabs(static_cast<double>(remaining));
+        benchmark::DoNotOptimize(remaining);
+    }
+    state.SetLabel(std::string(p.name) + (bits > 0 ? " grid 2^-" + std::to_string(bits) : " naive") + " " +
+                   std::to_string(state.range(2)) + "h");
+    state.counters["worst_ms"] = worst * 1e3;
+    state.counters["end_ms"] = last * 1e3;
+}
+
+void patterns(benchmark::internal::Benchmark* b) {
+    constexpr int kCount = sizeof(kPatterns) / sizeof(kPatterns[0]);
+    for (int i = 0; i < kCount; ++i)
+        for (int bits : {0, 7, 8, 10}) b->Args({i, bits, 3});
+    // The main menu allows budgets up to 24 h 59 min 59 s.
+    for (int i : {0, 6})
+        for (int bits : {7, 8}) b->Args({i, bits, 25});
+}
+
+BENCHMARK(BM_CountdownError)->Apply(patterns)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
