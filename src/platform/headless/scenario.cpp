@@ -1,5 +1,6 @@
 #include "platform/headless/scenario.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +82,11 @@ Scenario parseScenario(std::string_view text, const std::string& file) {
 }
 
 bool loadScenarioFile(const std::string& path, Scenario& out, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "cannot open " + path + " (not a file)";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;

@@ -247,8 +247,8 @@ std::string ScenarioRunner::dispatch(Context& cx) {
     if (verb == "screen-size") {
         long long wpx = 0, hpx = 0;
         if (n != 3) return Context::usage("screen-size W H");
-        if (auto e = cx.integer(1, 1, 16384, wpx); !e.empty()) return e;
-        if (auto e = cx.integer(2, 1, 16384, hpx); !e.empty()) return e;
+        if (auto e = cx.integer(1, 1, 8192, wpx); !e.empty()) return e;
+        if (auto e = cx.integer(2, 1, 8192, hpx); !e.empty()) return e;
         std::string why = host_.setScreenSize(int(wpx), int(hpx));
         return why.empty() ? why : "error: " + why;
     }
