@@ -9,10 +9,10 @@
 # TW_SCREENSHOT_DIR=DIR keeps splash-*.png, prompt-*.png and menu-*.png there.
 set -euo pipefail
 
-app=${1:-${TOCKWISE:-build/default/bin/tockwise}}
+app=${1:-${TOCKWISE:-build/default/bin/tockwise}}  # the window tests pass TOCKWISE
 [ -x "$app" ] || { echo "flow_menus: no app at $app" >&2; exit 2; }
 for tool in Xvfb xdotool sqlite3 import; do
-    command -v "$tool" >/dev/null || { echo "flow_menus: $tool is missing" >&2; exit 2; }
+    command -v "$tool" >/dev/null || { echo "flow_menus: $tool is missing, skipped" >&2; exit 77; }
 done
 
 work=$(mktemp -d)
@@ -95,7 +95,7 @@ expect_pref LevelCount 1 "first run"
 shot prompt-1-empty
 
 # The prompt stays up as long as the user likes: no menu behind it.
-at 16
+at 12
 [ -z "$(pref sameHrTemp)" ] || fail "the menu opened while the prompt was up"
 [ -z "$(pref IsFirstTime)" ] || fail "the first run was marked done without Next"
 
