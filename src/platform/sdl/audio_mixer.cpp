@@ -26,6 +26,10 @@ MixerAudio::MixerAudio() {
     // hardware, so the synthesised samples can be handed over as they are.
     if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, kChunkFrames, nullptr, 0) != 0) {
         reportBackendProblem(std::string("audio: no sound device (") + Mix_GetError() + "); running silent");
+        // Shut the subsystem again: SDL's ALSA device watcher would otherwise
+        // wake ten times a second for the rest of the run.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystemUp = false;
         return;
     }
     open = true;
