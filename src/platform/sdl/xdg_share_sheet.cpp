@@ -1,17 +1,9 @@
 #include "platform/sdl/xdg_share_sheet.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "platform/sdl/stderr_log.h"
-
-extern char** environ;
 
 namespace tw {
 
@@ -59,61 +51,12 @@ void XdgShareSheet::send(const std::vector<std::string>& files, const std::strin
         args.push_back("--attach");
         args.push_back(f);
     }
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    // Default signal handling in the child, whatever the window library (or a JVM) set in ours.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    int error = posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-
     const std::string kept = "; the picture stays at " + joined(files);
-    if (error == ENOENT) {
+    const int error = children.start(args, "share", kept);
+    if (error == ENOENT)
         reportBackendProblem("share: no share route (" + program + " is not installed)" + kept);
-        return;
-    }
-    if (error != 0) {
+    else if (error != 0)
         reportBackendProblem("share: cannot start " + program + ": " + std::strerror(error) + kept);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(children->mutex);
-        ++children->running;
-    }
-    // Detached: a mail composer may outlive the app; the thread holds only copies and shared state.
-    std::thread([pid, state = children, program = program, kept]() {
-        int status = 0;
-        pid_t got;
-        do got = waitpid(pid, &status, 0);
-        while (got < 0 && errno == EINTR);
-        if (got < 0)
-            reportBackendProblem("share: waiting for " + program + ": " + std::strerror(errno));
-        else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            reportBackendProblem("share: " + program + " exited with " + std::to_string(WEXITSTATUS(status)) + kept);
-        else if (WIFSIGNALED(status))
-            reportBackendProblem("share: " + program + " killed by signal " + std::to_string(WTERMSIG(status)) + kept);
-        std::lock_guard<std::mutex> lock(state->mutex);
-        --state->running;
-        state->done.notify_all();
-    }).detach();
-}
-
-bool XdgShareSheet::waitForChildren(std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(children->mutex);
-    return children->done.wait_for(lock, timeout, [&] { return children->running == 0; });
 }
 
 }  // namespace tw
