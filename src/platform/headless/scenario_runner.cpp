@@ -218,10 +218,17 @@ std::string ScenarioRunner::dispatch(Context& cx) {
         return {};
     }
     if (verb == "type") {
-        Object* field = nullptr;
+        Target t;
         std::string text;
         if (n != 3) return Context::usage("type TARGET \"TEXT\"");
-        if (auto e = cx.objectTarget(1, field); !e.empty()) return e;
+        if (auto e = cx.target(1, t); !e.empty()) return e;
+        Object* field = t.object;
+        if (t.kind == Target::Handler) {
+            field = findBoundField(host_.engine(), *t.component, t.member);
+            if (!field) return "error: no input field is bound to " + cx.w(1);
+        } else if (t.kind != Target::ObjectTarget) {
+            return "error: " + cx.w(1) + " is a plain field, not a handler or an input field";
+        }
         if (!field->inputField) return "error: " + cx.w(1) + " is not an input field";
         if (auto e = cx.text(2, text); !e.empty()) return e;
         host_.type(*field, text);

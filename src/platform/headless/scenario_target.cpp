@@ -89,13 +89,19 @@ Component* findComponent(Engine& engine, std::string_view className, int n) {
     return found;
 }
 
-Object* findBoundButton(Engine& engine, const Component& owner, std::string_view handler) {
+namespace {
+const std::vector<Binding>* clickBindings(const Object& o) { return o.button ? &o.button->onClick : nullptr; }
+const std::vector<Binding>* editBindings(const Object& o) { return o.inputField ? &o.inputField->onEdit : nullptr; }
+
+Object* findBound(Engine& engine, const Component& owner, std::string_view handler,
+                  const std::vector<Binding>* (*bindingsOf)(const Object&)) {
     std::string full = std::string(owner.className()) + "." + std::string(handler);
     Object* first = nullptr;
     Object* active = nullptr;
     walkObjects(engine.root(), [&](Object& o) {
-        if (!o.button) return false;
-        for (const Binding& b : o.button->onClick)
+        const std::vector<Binding>* list = bindingsOf(o);
+        if (!list) return false;
+        for (const Binding& b : *list)
             if (b.owner == &owner && b.handler == full) {
                 if (!first) first = &o;
                 if (o.activeInHierarchy()) {
@@ -106,6 +112,15 @@ Object* findBoundButton(Engine& engine, const Component& owner, std::string_view
         return false;
     });
     return active ? active : first;
+}
+}  // namespace
+
+Object* findBoundButton(Engine& engine, const Component& owner, std::string_view handler) {
+    return findBound(engine, owner, handler, clickBindings);
+}
+
+Object* findBoundField(Engine& engine, const Component& owner, std::string_view handler) {
+    return findBound(engine, owner, handler, editBindings);
 }
 
 std::string resolveTarget(Engine& engine, std::string_view text, Target& out) {

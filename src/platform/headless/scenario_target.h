@@ -32,8 +32,10 @@ std::string resolveTarget(Engine& engine, std::string_view text, Target& out);
 // The n-th (from 1) component of that class in tree order, or nullptr.
 Component* findComponent(Engine& engine, std::string_view className, int n);
 
-// The button bound to that component's handler; the first active one when
-// several are, else the first. nullptr when none is bound.
+// The button (or input field) bound to that component's click (or edit)
+// handler; the first active one when several are, else the first. nullptr
+// when none is bound.
 Object* findBoundButton(Engine& engine, const Component& owner, std::string_view handler);
+Object* findBoundField(Engine& engine, const Component& owner, std::string_view handler);
 
 }  // namespace tw
