@@ -3,17 +3,24 @@
 #include <fstream>
 
 #include "clock/prefs_keys.h"
+#include "platform/headless/mirrored_store.h"
 #include "platform/png.h"
 
 namespace tw {
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(options)) {
     display_.setRasteriser(options_.rasteriser);
-    store_ = options_.openStore ? options_.openStore() : std::make_unique<MemoryPreferenceStore>();
+    if (options_.openStore) openDurableStore();
+    else store_ = std::make_unique<MemoryPreferenceStore>();
     startEngine();
 }
 
 HeadlessBackend::~HeadlessBackend() { endRun(); }
+
+void HeadlessBackend::openDurableStore() {
+    store_.reset();  // closed before it is opened again
+    store_ = std::make_unique<MirroredStore>(options_.openStore(), written_);
+}
 
 void HeadlessBackend::startEngine() {
     Services s;
@@ -51,7 +58,8 @@ std::optional<bool> HeadlessBackend::hasPref(std::string_view key) {
 }
 
 const MemoryPreferenceStore* HeadlessBackend::listablePrefs() const {
-    return dynamic_cast<const MemoryPreferenceStore*>(store_.get());
+    if (options_.openStore) return &written_;
+    return static_cast<const MemoryPreferenceStore*>(store_.get());
 }
 
 std::string HeadlessBackend::launch() {
@@ -62,10 +70,7 @@ std::string HeadlessBackend::launch() {
 
 std::string HeadlessBackend::relaunch() {
     endRun();
-    if (options_.openStore) {  // reopened, so what persists is what reached the file
-        store_.reset();
-        store_ = options_.openStore();
-    }
+    if (options_.openStore) openDurableStore();  // what persists is what reached the file
     startEngine();
     return launch();
 }

@@ -21,7 +21,8 @@ namespace tw {
 struct HeadlessOptions {
     // Registers the screens with each new engine (registerAllScreens for the app).
     std::function<void(Engine&)> registerScreens;
-    // Opens the durable store; empty: an in-memory store kept across relaunches.
+    // Opens the durable store, which must start empty; empty: an in-memory
+    // store kept across relaunches.
     std::function<std::unique_ptr<PreferenceStore>()> openStore;
     // Renders captures and screenshots; empty: capture fails.
     Rasteriser rasteriser;
@@ -78,7 +79,10 @@ private:
     JournalBridge bridge_{journal_};
     HeadlessAds ads_{journal_};
     JournalLog log_{journal_};
+    void openDurableStore();
+
     std::unique_ptr<PreferenceStore> store_;
+    MemoryPreferenceStore written_;  // with a durable store: every write of this run
     std::unique_ptr<Engine> engine_;
     bool quietTrace_ = false;
 };
