@@ -121,14 +121,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "tockwise-stats video-driver=%s frames=%llu waits=%llu draws=%llu skipped=%llu "
                          "pixels=%llu main-to-first-frame-ms=%.2f first-frame-realtime-ns=%lld engine-time=%.6f "
-                         "real-time=%.6f\n",
+                         "real-time=%.6f frame-cpu-ms=%.3f\n",
                          SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none",
                          static_cast<unsigned long long>(l.frames), static_cast<unsigned long long>(l.waits),
                          static_cast<unsigned long long>(d.draws), static_cast<unsigned long long>(d.skipped),
                          static_cast<unsigned long long>(d.pixels),
                          d.firstPresentNs ? (d.firstPresentNs - startedNs) / 1e6 : -1.0,
                          static_cast<long long>(d.firstPresentNs), engine.time(),
-                         loop.clock().elapsedAtLastTick());
+                         loop.clock().elapsedAtLastTick(), l.frameCpuNs / 1e6);
         }
         engine.services().ads = nullptr;
     }

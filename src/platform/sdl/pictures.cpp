@@ -223,6 +223,11 @@ std::uint32_t over(std::uint32_t dst, std::uint32_t rgb, float alpha) {
 
 bool isKnownPicture(std::string_view name) { return lookup(name) != nullptr; }
 
+bool isTintablePicture(std::string_view name) {
+    const Picture* p = lookup(name);
+    return !p || p->tintable;
+}
+
 bool rasterPicture(std::string_view name, int w, int h, PictureRaster& out) {
     const Picture* pic = lookup(name);
     if (!pic || w <= 0 || h <= 0) return false;

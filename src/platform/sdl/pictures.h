@@ -17,6 +17,8 @@ struct PictureRaster {
 };
 
 bool isKnownPicture(std::string_view name);
+// False for pictures with colours of their own (the advert): no tint applies.
+bool isTintablePicture(std::string_view name);
 
 // False for an unknown name (the caller draws a plain rectangle).
 bool rasterPicture(std::string_view name, int w, int h, PictureRaster& out);

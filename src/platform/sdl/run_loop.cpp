@@ -13,9 +13,16 @@ namespace {
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 // SDL_WaitEventTimeout counts whole milliseconds; a day is "for ever".
 constexpr std::int64_t kMaxWaitMs = 86'400'000;
-// Components that poll in update() (network, keys) see a change within a
-// second even when nothing is timed; one wakeup a second costs ~0.01 % CPU.
-constexpr std::int64_t kHeartbeatNs = 1'000'000'000;
+// Components that poll in update() (the network) see a change within two
+// seconds even when nothing is timed. Longer than the running clock's one
+// second, so a running clock never gets an extra frame from it.
+constexpr std::int64_t kHeartbeatNs = 2'000'000'000;
+
+std::int64_t threadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
 }  // namespace
 
 std::int64_t monotonicNs() {
@@ -48,8 +55,10 @@ void RunLoop::frame(std::int64_t now) {
     frameWanted_ = false;
     lastFrameNs_ = now;
     std::uint64_t before = topLevelSignature(engine_);
+    std::int64_t cpu = threadCpuNs();
     engine_.frame(clock_.tick(now));
     window_.frameDone();
+    stats_.frameCpuNs += threadCpuNs() - cpu;
     ++stats_.frames;
     // A screen built at the end of this frame gets its first update and draw now.
     if (topLevelSignature(engine_) != before) frameWanted_ = true;

@@ -19,6 +19,7 @@ std::int64_t monotonicNs();
 struct LoopStats {
     std::uint64_t frames = 0;
     std::uint64_t waits = 0;  // returns from SDL_WaitEventTimeout
+    std::int64_t frameCpuNs = 0;  // main-thread CPU spent in frames (and their draws)
 };
 
 class RunLoop {

@@ -77,6 +77,15 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 
 int area(const SDL_Rect& r) { return r.w * r.h; }
 
+bool coversOpaquely(const DrawItem& item, const SDL_Rect& region) {
+    const Object& o = *item.object;
+    if (!o.image || !o.image->picture.empty() || o.image->corner > 0 || o.image->color.a != 255) return false;
+    if (item.opacity < 1 || item.pressed) return false;
+    SDL_Rect both;
+    return SDL_IntersectRect(&item.box, &region, &both) && both.x == region.x && both.y == region.y &&
+           both.w == region.w && both.h == region.h;
+}
+
 // Dark text on light backgrounds, light text on dark ones.
 Color inkFor(Color background) {
     int luma = (background.r * 299 + background.g * 587 + background.b * 114) / 1000;
@@ -96,6 +105,36 @@ SDL_Surface* surfaceFrom(const PictureRaster& raster) {
                     raster.argb.data() + static_cast<std::size_t>(y) * raster.width,
                     static_cast<std::size_t>(raster.width) * 4);
     return s;
+}
+
+// Multiplies a white-on-transparent ARGB surface by the tint and, for a turned
+// object, rotates it by 180 degrees (the pixel order reversed).
+void bake(SDL_Surface& s, Color tint, bool turned) {
+    SDL_LockSurface(&s);
+    const bool plain = tint == Color{255, 255, 255, 255};
+    for (int y = 0; y < s.h && !plain; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) + y * s.pitch);
+        for (int x = 0; x < s.w; ++x) {
+            std::uint32_t p = row[x];
+            auto mul = [](std::uint32_t v, int shift, std::uint8_t by) {
+                return ((((v >> shift) & 0xFF) * by + 127) / 255) << shift;
+            };
+            row[x] = mul(p, 24, tint.a) | mul(p, 16, tint.r) | mul(p, 8, tint.g) | mul(p, 0, tint.b);
+        }
+    }
+    if (turned) {
+        for (int y = 0; y < (s.h + 1) / 2; ++y) {
+            auto* top = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) + y * s.pitch);
+            auto* bottom =
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) + (s.h - 1 - y) * s.pitch);
+            if (top == bottom) {
+                std::reverse(top, top + s.w);
+                break;
+            }
+            for (int x = 0; x < s.w; ++x) std::swap(top[x], bottom[s.w - 1 - x]);
+        }
+    }
+    SDL_UnlockSurface(&s);
 }
 
 }  // namespace
@@ -218,12 +257,18 @@ std::vector<SDL_Rect> SceneRenderer::damage(bool all) const {
 void SceneRenderer::draw(const std::vector<SDL_Rect>& regions) {
     for (const SDL_Rect& region : regions) {
         SDL_RenderSetClipRect(renderer_, &region);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, look::kBackground.r, look::kBackground.g, look::kBackground.b, 255);
-        SDL_RenderFillRect(renderer_, &region);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        for (const DrawItem& item : items_)
-            if (intersects(item.box, region)) drawItem(item, region);
+        // Whatever lies under the last opaque plain rectangle covering the
+        // region is hidden: start there.
+        std::size_t first = 0;
+        for (std::size_t i = items_.size(); i-- > 0;)
+            if (coversOpaquely(items_[i], region)) {
+                first = i;
+                break;
+            }
+        if (first == 0 && !(items_.size() && coversOpaquely(items_[0], region)))
+            fill(region, look::kBackground, 1.0f);
+        for (std::size_t i = first; i < items_.size(); ++i)
+            if (intersects(items_[i].box, region)) drawItem(items_[i], region);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     drawn_.clear();
@@ -256,20 +301,17 @@ void SceneRenderer::drawItem(const DrawItem& item, const SDL_Rect& region) {
 }
 
 void SceneRenderer::fill(const SDL_Rect& box, Color color, float opacity) {
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b,
-                           static_cast<Uint8>(std::lround(color.a * std::clamp(opacity, 0.0f, 1.0f))));
+    auto alpha = static_cast<Uint8>(std::lround(color.a * std::clamp(opacity, 0.0f, 1.0f)));
+    // An opaque fill needs no blending, which the software renderer does slowly.
+    SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, alpha);
     SDL_RenderFillRect(renderer_, &box);
 }
 
-void SceneRenderer::copy(const Cached& c, const SDL_Rect* src, const SDL_Rect& dst, Color tint, float opacity,
-                         bool turned) {
-    SDL_SetTextureColorMod(c.texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(c.texture, static_cast<Uint8>(std::lround(tint.a * std::clamp(opacity, 0.0f, 1.0f))));
-    if (turned)
-        SDL_RenderCopyEx(renderer_, c.texture, src, &dst, 0, nullptr,
-                         static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
-    else
-        SDL_RenderCopy(renderer_, c.texture, src, &dst);
+void SceneRenderer::copy(const Cached& c, const SDL_Rect* src, const SDL_Rect& dst, float opacity) {
+    // Colour and turn are baked into the texture: a plain blend is SDL's fast path.
+    SDL_SetTextureAlphaMod(c.texture, static_cast<Uint8>(std::lround(255 * std::clamp(opacity, 0.0f, 1.0f))));
+    SDL_RenderCopy(renderer_, c.texture, src, &dst);
 }
 
 void SceneRenderer::drawImage(const DrawItem& item, const SDL_Rect&) {
@@ -283,16 +325,15 @@ void SceneRenderer::drawImage(const DrawItem& item, const SDL_Rect&) {
     const SDL_Rect& box = item.box;
     if (box.w <= 0 || box.h <= 0 || color.a == 0) return;
     if (!image.picture.empty() && isKnownPicture(image.picture)) {
-        if (const Cached* c = picture(image.picture, box.w, box.h)) {
-            Color tint = c->tintable ? color : Color{255, 255, 255, color.a};
-            copy(*c, nullptr, box, tint, item.opacity, item.turned);
+        if (const Cached* c = picture(image.picture, box.w, box.h, color, item.turned)) {
+            copy(*c, nullptr, box, item.opacity);
             return;
         }
     }
     int radius = static_cast<int>(std::lround(image.corner * std::min(box.w, box.h)));
     if (radius >= 1) {
-        if (const Cached* c = rounded(box.w, box.h, radius)) {
-            copy(*c, nullptr, box, color, item.opacity, item.turned);
+        if (const Cached* c = rounded(box.w, box.h, radius, color)) {
+            copy(*c, nullptr, box, item.opacity);
             return;
         }
     }
@@ -305,7 +346,7 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     const SDL_Rect& box = item.box;
     int px = static_cast<int>(std::lround(label.size * box.h));
     if (px < 4) return;
-    const Cached* c = text(label.text, px, label.bold, box.w, label.align, box.w, box.h);
+    const Cached* c = text(label.text, px, label.bold, box.w, label.align, box.w, box.h, label.color, item.turned);
     if (!c) return;
     int offX = 0;
     if (label.align == Align::Center) offX = (box.w - c->w) / 2;
@@ -317,7 +358,7 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     }
     SDL_Rect dst{box.x + offX, box.y + offY, c->w, c->h};
     SDL_RenderSetClipRect(renderer_, &clip);
-    copy(*c, nullptr, dst, label.color, item.opacity, item.turned);
+    copy(*c, nullptr, dst, item.opacity);
 }
 
 void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
@@ -342,16 +383,18 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     int textW = 0;
     if (!shown.empty()) {
         // One line: the end of a long text stays in view, where the caret is.
-        if (const Cached* c = text(shown, px, false, 0, Align::Left, 1 << 15, box.h)) {
+        if (const Cached* c = text(shown, px, false, 0, Align::Left, 1 << 15, box.h, placeholder ? muted : ink,
+                                   item.turned)) {
             textW = std::min(c->w, innerW);
-            SDL_Rect src{std::max(0, c->w - innerW), 0, textW, c->h};
+            // The end of the text, which a turned texture holds at its left.
+            SDL_Rect src{item.turned ? 0 : std::max(0, c->w - innerW), 0, textW, c->h};
             int offX = 0, offY = (box.h - c->h) / 2;
             if (item.turned) {
                 offX = innerW - textW;
                 offY = box.h - offY - c->h;
             }
             SDL_Rect dst{inner.x + offX, box.y + offY, textW, c->h};
-            copy(*c, &src, dst, placeholder ? muted : ink, item.opacity, item.turned);
+            copy(*c, &src, dst, item.opacity);
         }
     }
     if (item.focused) {
@@ -371,10 +414,15 @@ const SceneRenderer::Cached* SceneRenderer::find(const std::string& key) {
     return &it->second;
 }
 
-const SceneRenderer::Cached* SceneRenderer::remember(std::string key, SDL_Surface* surface, bool tintable) {
+const SceneRenderer::Cached* SceneRenderer::remember(std::string key, SDL_Surface* surface, Color tint, bool turned) {
     if (!surface) return nullptr;
-    SurfacePtr owned(surface);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SurfacePtr owned(surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                         ? surface
+                         : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (owned.get() != surface) SDL_FreeSurface(surface);
+    if (!owned) return nullptr;
+    bake(*owned, tint, turned);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, owned.get());
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     while (textures_.size() >= kMaxTextures && !ages_.empty()) {
@@ -384,31 +432,38 @@ const SceneRenderer::Cached* SceneRenderer::remember(std::string key, SDL_Surfac
         ages_.pop_back();
     }
     ages_.push_front(key);
-    Cached c{texture, surface->w, surface->h, tintable, ages_.begin()};
+    Cached c{texture, owned->w, owned->h, ages_.begin()};
     return &textures_.emplace(std::move(key), c).first->second;
 }
 
-const SceneRenderer::Cached* SceneRenderer::picture(const std::string& name, int w, int h) {
-    std::string key = "p:" + name + ":" + std::to_string(w) + "x" + std::to_string(h);
-    if (const Cached* c = find(key)) return c;
-    PictureRaster raster;
-    if (!rasterPicture(name, w, h, raster)) return nullptr;
-    return remember(std::move(key), surfaceFrom(raster), raster.tintable);
+std::string SceneRenderer::lookKey(Color tint, bool turned) {
+    return ":" + std::to_string(tint.r) + "," + std::to_string(tint.g) + "," + std::to_string(tint.b) + "," +
+           std::to_string(tint.a) + (turned ? ":t" : ":u");
 }
 
-const SceneRenderer::Cached* SceneRenderer::rounded(int w, int h, int radius) {
-    std::string key = "r:" + std::to_string(w) + "x" + std::to_string(h) + ":" + std::to_string(radius);
+const SceneRenderer::Cached* SceneRenderer::picture(const std::string& name, int w, int h, Color tint, bool turned) {
+    PictureRaster raster;
+    if (!isTintablePicture(name)) tint = Color{255, 255, 255, tint.a};
+    std::string key = "p:" + name + ":" + std::to_string(w) + "x" + std::to_string(h) + lookKey(tint, turned);
+    if (const Cached* c = find(key)) return c;
+    if (!rasterPicture(name, w, h, raster)) return nullptr;
+    return remember(std::move(key), surfaceFrom(raster), tint, turned);
+}
+
+const SceneRenderer::Cached* SceneRenderer::rounded(int w, int h, int radius, Color tint) {
+    std::string key = "r:" + std::to_string(w) + "x" + std::to_string(h) + ":" + std::to_string(radius) +
+                      lookKey(tint, false);
     if (const Cached* c = find(key)) return c;
     PictureRaster raster;
     rasterRoundedRect(w, h, static_cast<float>(radius), raster);
-    return remember(std::move(key), surfaceFrom(raster), true);
+    return remember(std::move(key), surfaceFrom(raster), tint, false);
 }
 
 const SceneRenderer::Cached* SceneRenderer::text(const std::string& str, int px, bool bold, int wrap, Align align,
-                                                 int maxW, int maxH) {
+                                                 int maxW, int maxH, Color tint, bool turned) {
     std::string key = "t:" + std::to_string(px) + ":" + (bold ? "b" : "r") + ":" + std::to_string(wrap) + ":" +
                       std::to_string(static_cast<int>(align)) + ":" + std::to_string(maxW) + "x" +
-                      std::to_string(maxH) + ":" + str;
+                      std::to_string(maxH) + lookKey(tint, turned) + ":" + str;
     if (const Cached* c = find(key)) return c;
     const SDL_Color white{255, 255, 255, 255};
     auto render = [&](int size) -> SDL_Surface* {
@@ -431,7 +486,7 @@ const SceneRenderer::Cached* SceneRenderer::text(const std::string& str, int px,
         SDL_FreeSurface(s);
         s = render(px);
     }
-    return remember(std::move(key), s, true);
+    return remember(std::move(key), s, tint, turned);
 }
 
 // The headless driver's screenshots: one software renderer kept for the size.

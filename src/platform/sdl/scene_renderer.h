@@ -70,7 +70,6 @@ private:
     struct Cached {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
-        bool tintable = true;
         std::list<std::string>::iterator age;
     };
     void drawItem(const DrawItem& item, const SDL_Rect& region);
@@ -78,11 +77,14 @@ private:
     void drawLabel(const DrawItem& item, const SDL_Rect& clip);
     void drawInput(const DrawItem& item, const SDL_Rect& clip);
     void fill(const SDL_Rect& box, Color color, float opacity);
-    void copy(const Cached& c, const SDL_Rect* src, const SDL_Rect& dst, Color tint, float opacity, bool turned);
-    const Cached* picture(const std::string& name, int w, int h);
-    const Cached* rounded(int w, int h, int radius);
-    const Cached* text(const std::string& text, int px, bool bold, int wrap, Align align, int maxW, int maxH);
-    const Cached* remember(std::string key, SDL_Surface* surface, bool tintable);
+    void copy(const Cached& c, const SDL_Rect* src, const SDL_Rect& dst, float opacity);
+    // Textures come tinted and, for turned objects, already rotated.
+    const Cached* picture(const std::string& name, int w, int h, Color tint, bool turned);
+    const Cached* rounded(int w, int h, int radius, Color tint);
+    const Cached* text(const std::string& text, int px, bool bold, int wrap, Align align, int maxW, int maxH,
+                       Color tint, bool turned);
+    const Cached* remember(std::string key, SDL_Surface* surface, Color tint, bool turned);
+    static std::string lookKey(Color tint, bool turned);
     const Cached* find(const std::string& key);
 
     SDL_Renderer* renderer_;
