@@ -51,10 +51,10 @@ wait 4
 $close_advert
 wait 1
 expect field samemanager.white true
-screenshot $tmp/measuring.png
+dump
 wait $seconds
 expect field samemanager.white true
-screenshot $tmp/done.png
+dump
 wait 3
 TWS
 
@@ -72,13 +72,16 @@ switches() {  # all threads, then the main thread
 "$app" --stats --script "$tmp/game.tws" >"$tmp/out" 2>"$tmp/err" &
 pid=$!
 pids+=($pid)
-for _ in $(seq 400); do [ -f "$tmp/measuring.png" ] && break; sleep 0.05; done
-[ -f "$tmp/measuring.png" ] || { echo "the game did not start:"; cat "$tmp/out" "$tmp/err"; exit 1; }
+# Each dump prints the scene as JSON: the first marks the start of the
+# measurement, the second its end (a screenshot would add PNG encoding).
+dumps() { grep -c '^{' "$tmp/out" 2>/dev/null || true; }
+for _ in $(seq 400); do [ "$(dumps)" -ge 1 ] && break; sleep 0.05; done
+[ "$(dumps)" -ge 1 ] || { echo "the game did not start:"; cat "$tmp/out" "$tmp/err"; exit 1; }
 cpu0=$(cpu $pid); read -r sw0 main0 < <(switches $pid); t0=$(date +%s.%N)
 per_thread() { for t in /proc/"$1"/task/*; do echo "${t##*/} $(awk '{print $1}' "$t/schedstat") $(cat "$t/comm")"; done; }
 per_thread $pid >"$tmp/threads0"
 threads=$(ls /proc/$pid/task | wc -l)
-for _ in $(seq $((seconds * 20 + 100))); do [ -f "$tmp/done.png" ] && break; sleep 0.05; done
+for _ in $(seq $((seconds * 20 + 100))); do [ "$(dumps)" -ge 2 ] && break; sleep 0.05; done
 cpu1=$(cpu $pid); read -r sw1 main1 < <(switches $pid); t1=$(date +%s.%N)
 hwm=$(awk '/VmHWM/ {print $2}' /proc/$pid/status)
 per_thread $pid >"$tmp/threads1"

@@ -16,6 +16,8 @@ namespace tw {
 namespace {
 
 constexpr std::size_t kMaxTextures = 192;
+// Software textures are plain pixel memory; full-screen panels are 2 MB each.
+constexpr std::size_t kMaxTextureBytes = 4u << 20;
 constexpr std::size_t kMaxRegions = 6;
 constexpr float kDisabledOpacity = 0.45f;
 constexpr float kPressedShade = 0.78f;
@@ -331,13 +333,24 @@ void SceneRenderer::drawImage(const DrawItem& item, const SDL_Rect&) {
         }
     }
     int radius = static_cast<int>(std::lround(image.corner * std::min(box.w, box.h)));
-    if (radius >= 1) {
-        if (const Cached* c = rounded(box.w, box.h, radius, color)) {
-            copy(*c, nullptr, box, item.opacity);
-            return;
-        }
+    radius = std::min(radius, std::min(box.w, box.h) / 2);
+    const Cached* disc = radius >= 1 ? rounded(2 * radius, 2 * radius, radius, color) : nullptr;
+    if (!disc) {
+        fill(box, color, item.opacity);
+        return;
     }
-    fill(box, color, item.opacity);
+    // Three rectangles and the disc's quarters at the corners: no panel-sized
+    // texture is kept.
+    const int r = radius;
+    fill(SDL_Rect{box.x + r, box.y, box.w - 2 * r, box.h}, color, item.opacity);
+    fill(SDL_Rect{box.x, box.y + r, r, box.h - 2 * r}, color, item.opacity);
+    fill(SDL_Rect{box.x + box.w - r, box.y + r, r, box.h - 2 * r}, color, item.opacity);
+    for (int corner = 0; corner < 4; ++corner) {
+        int right = corner % 2, bottom = corner / 2;
+        SDL_Rect src{right * r, bottom * r, r, r};
+        SDL_Rect dst{box.x + right * (box.w - r), box.y + bottom * (box.h - r), r, r};
+        copy(*disc, &src, dst, item.opacity);
+    }
 }
 
 void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
@@ -425,12 +438,15 @@ const SceneRenderer::Cached* SceneRenderer::remember(std::string key, SDL_Surfac
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, owned.get());
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    while (textures_.size() >= kMaxTextures && !ages_.empty()) {
+    const std::size_t bytes = static_cast<std::size_t>(owned->w) * owned->h * 4;
+    while ((textures_.size() >= kMaxTextures || textureBytes_ + bytes > kMaxTextureBytes) && !ages_.empty()) {
         auto old = textures_.find(ages_.back());
+        textureBytes_ -= static_cast<std::size_t>(old->second.w) * old->second.h * 4;
         SDL_DestroyTexture(old->second.texture);
         textures_.erase(old);
         ages_.pop_back();
     }
+    textureBytes_ += bytes;
     ages_.push_front(key);
     Cached c{texture, owned->w, owned->h, ages_.begin()};
     return &textures_.emplace(std::move(key), c).first->second;

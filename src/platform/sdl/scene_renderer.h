@@ -97,6 +97,7 @@ private:
     std::string composition_;
     std::unordered_map<std::string, Cached> textures_;
     std::list<std::string> ages_;  // most recently used first
+    std::size_t textureBytes_ = 0;
 };
 
 }  // namespace tw
