@@ -68,6 +68,20 @@ void Engine::markSurvive(Object& topLevel) {
     survivors_.push_back(topLevel.id());
 }
 
+void Engine::setLayout(Object& topLevel, std::function<void(int w, int h)> layout) {
+    assert(topLevel.parent() == root_.get() && "setLayout: only a top-level object has a layout pass");
+    Display* d = services_.display;
+    if (d) layout(d->width(), d->height());
+    layouts_.emplace_back(topLevel.id(), std::move(layout));
+}
+
+void Engine::displayResized() {
+    Display* d = services_.display;
+    if (!d) return;
+    std::erase_if(layouts_, [&](auto& entry) { return !find(entry.first); });
+    for (auto& entry : layouts_) entry.second(d->width(), d->height());
+}
+
 void Engine::destroy(Object& object) {
     assert(object.parent() && "destroy: the scene root cannot be destroyed");
     destroyRequests_.push_back(object.id());

@@ -61,6 +61,12 @@ public:
     Object& root() { return *root_; }
     Object& addTopLevel(const std::string& name);
     void markSurvive(Object& topLevel);  // asserts it is top-level
+    // A layout pass of a top-level object: sets rects (and turns) for a display
+    // of w x h pixels. It runs once when installed and again after every
+    // displayResized(), until the object is destroyed.
+    void setLayout(Object& topLevel, std::function<void(int w, int h)> layout);
+    // The display changed size: every layout pass runs again.
+    void displayResized();
     void destroy(Object& object);        // deferred to the end of the frame step
     Object* find(ObjectId id) const;     // nullptr once destroyed
     Scheduler& scheduler() { return scheduler_; }
@@ -121,6 +127,7 @@ private:
     std::unordered_map<ObjectId, Object*> objects_;
     std::unique_ptr<Object> root_;
     std::vector<ObjectId> survivors_;
+    std::vector<std::pair<ObjectId, std::function<void(int, int)>>> layouts_;
     std::vector<ObjectId> destroyRequests_;
     Scheduler scheduler_;
 

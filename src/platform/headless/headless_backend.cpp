@@ -86,6 +86,7 @@ std::string HeadlessBackend::load(const std::string& screen) {
 std::string HeadlessBackend::setScreenSize(int w, int h) {
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return "a screen size must be 1..8192 pixels each way";
     display_.setSize(w, h);
+    if (engine_) engine_->displayResized();
     return {};
 }
 
