@@ -86,24 +86,16 @@ void RunLoop::waitUntil(std::int64_t reading) {
     if (got && window_.handle(e)) frameWanted_ = true;
 }
 
-void RunLoop::run() {
-    while (!ended()) {
+void RunLoop::run() { runUntil(std::numeric_limits<double>::infinity()); }
+
+void RunLoop::runFor(double seconds) { runUntil(engine_.time() + seconds); }
+
+void RunLoop::runUntil(double endTime) {
+    while (!ended() && engine_.time() < endTime) {
         pump();
         if (ended()) break;
         std::int64_t at = nextFrameAt();
-        std::int64_t now = monotonicNs();
-        if (at <= now)
-            frame(now);
-        else
-            waitUntil(at);
-    }
-}
-
-void RunLoop::runFor(double seconds) {
-    const double end = engine_.time() + seconds;
-    while (!ended() && engine_.time() < end) {
-        pump();
-        std::int64_t at = std::min(nextFrameAt(), clock_.readingFor(end - engine_.time()));
+        if (std::isfinite(endTime)) at = std::min(at, clock_.readingFor(endTime - engine_.time()));
         std::int64_t now = monotonicNs();
         if (at <= now)
             frame(now);
@@ -119,7 +111,7 @@ void RunLoop::stepFrame(double seconds) {
         waitUntil(at);
         pump();
     }
-    if (!ended()) frame(std::max(monotonicNs(), at));
+    if (!ended()) frame(monotonicNs());
 }
 
 }  // namespace tw

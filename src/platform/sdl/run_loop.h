@@ -41,6 +41,8 @@ public:
     const FrameClock& clock() const { return clock_; }
 
 private:
+    // Frames as they fall due until engine time reaches endTime (or the end).
+    void runUntil(double endTime);
     void frame(std::int64_t now);
     // The monotonic reading at which the next frame is due (INT64_MAX: none).
     std::int64_t nextFrameAt() const;
