@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Real pointer and keyboard input through X into the window's check screen:
-# a release button acts on release only, a press button on press-down, a
+# a release button acts on release inside it only, a press button on press-down, a
 # disabled button never, typing and Backspace edit the focused field, Escape
 # is held; the turned half is hit where it is drawn. The status squares are
 # read from the X server's pixels. The loop must sleep between inputs.
@@ -15,6 +15,8 @@ tw_expect_pixel "nothing tapped at start" "$(square 0)" 0.82 $GREY
 tw_expect_pixel "the disabled button untouched" "$(square 4)" 0.82 $GREEN
 
 # Tap, in the turned top half: drawn at the top left, laid out bottom right.
+# Pressed, dragged off and released there: no tap (the square wants exactly one).
+tw_move 0.25 0.07; xdotool mousedown 1; sleep 0.1; tw_move 0.5 0.3; sleep 0.1; xdotool mouseup 1
 tw_move 0.25 0.07; xdotool mousedown 1; sleep 0.2; tw_shot
 tw_expect_pixel "a release button does not act on press-down" "$(square 0)" 0.82 $GREY
 xdotool mouseup 1; sleep 0.2; tw_shot
