@@ -75,9 +75,51 @@ void patterns(benchmark::internal::Benchmark* b) {
         for (int bits : {0, 7, 8, 10}) b->Args({i, bits, 3});
     // The main menu allows budgets up to 24 h 59 min 59 s.
     for (int i : {0, 6})
-        for (int bits : {7, 8}) b->Args({i, bits, 25});
+        for (int bits : {7, 8, 10}) b->Args({i, bits, 25});
 }
 
 BENCHMARK(BM_CountdownError)->Apply(patterns)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Two clocks and 80 moves each: frames once a second while a side thinks, and
+// at a tap two frames right after it (the tap's, and the next, where the turn
+// passes). The grid's rounding residue crosses to the other side at every
+// switch, so a side's charged time wanders by more than half a step. Counters:
+// the worst error of a side's clock at the end of the game, over 20 games.
+// Args: grid bits.
+void BM_TurnSwitchError(benchmark::State& state) {
+    const int bits = static_cast<int>(state.range(0));
+    double worst = 0;
+    for (auto _ : state) {
+        worst = 0;
+        for (int game = 0; game < 20; ++game) {
+            std::mt19937 rng(100 + game);
+            tw::FrameClock clock(bits);
+            clock.reset(0);
+            float left[2] = {5400.0f, 5400.0f};
+            double used[2] = {0, 0};
+            std::int64_t now = 0;
+            int side = 0;
+            for (int turn = 0; turn < 160; ++turn) {
+                std::int64_t tap = now + 1'000'000'000 + static_cast<std::int64_t>(rng() % 60'000'000'000ull);
+                std::int64_t turnStart = now;
+                while (now + kNs < tap) {  // the shown second changes
+                    now += kNs + static_cast<std::int64_t>(rng() % 1'500'000);
+                    left[side] -= clock.tick(now);
+                }
+                now = tap + 150'000;  // the tap's frame
+                left[side] -= clock.tick(now);
+                now += 200'000;  // the next frame: the turn passes after its update
+                left[side] -= clock.tick(now);
+                used[side] += static_cast<double>(now - turnStart) / kNs;
+                side = 1 - side;
+            }
+            for (int s = 0; s < 2; ++s)
+                worst = std::max(worst, std::fabs((5400.0 - used[s]) - static_cast<double>(left[s])));
+        }
+    }
+    state.SetLabel("grid 2^-" + std::to_string(bits));
+    state.counters["worst_side_ms"] = worst * 1e3;
+}
+BENCHMARK(BM_TurnSwitchError)->Arg(7)->Arg(8)->Arg(10)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
