@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/engine.h"
+#include "platform/sdl/scene_renderer.h"
+
+namespace tw {
+namespace {
+
+// A 200 x 400 software target with a scene: a button in a turned top half, a
+// button below, and a modal panel that can cover the lower one.
+struct Fixture {
+    Engine engine{Services{}};
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 400, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::unique_ptr<SceneRenderer> scene = std::make_unique<SceneRenderer>(renderer);
+    Object* top = nullptr;
+    Object* far = nullptr;
+    Object* near = nullptr;
+    Object* caption = nullptr;
+    Object* modal = nullptr;
+    Object* label = nullptr;
+
+    Fixture() {
+        engine.registerScreen("S", [this](Engine&, Object& screen) {
+            top = &screen.addChild("Top");
+            top->rect = {0, 0, 1, 0.5f};
+            top->turned = true;
+            top->image = Image{};
+            far = &top->addChild("Far");
+            far->rect = {0, 0, 0.5f, 0.5f};  // laid out top left, drawn bottom right
+            far->button = Button{};
+            far->image = Image{};
+            near = &screen.addChild("Near");
+            near->rect = {0, 0.5f, 1, 0.5f};
+            near->button = Button{};
+            near->image = Image{};
+            caption = &near->addChild("Caption");
+            caption->rect = {0.25f, 0.25f, 0.5f, 0.5f};
+            caption->image = Image{};
+            modal = &screen.addChild("Modal");
+            modal->image = Image{Color{0, 0, 0, 170}, "", 0};
+            modal->setActive(false);
+            label = &screen.addChild("Label");
+            label->rect = {0, 0.9f, 1, 0.1f};
+            label->label = Label{};
+        });
+        engine.loadScreenNow("S");
+    }
+    ~Fixture() {
+        scene.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    void relayout() { scene->layout(engine, 200, 400, DrawState{}); }
+};
+
+TEST(SceneRenderer, HitTestFollowsTurnsChildrenAndModalPanels) {
+    Fixture f;
+    f.relayout();
+    struct Case {
+        int x, y;
+        ObjectId want;
+        const char* what;
+    };
+    const Case cases[] = {
+        {150, 150, f.far->id(), "a turned half: its top-left button is drawn bottom right"},
+        {50, 50, 0, "nothing where the turned button is laid out"},
+        {100, 300, f.near->id(), "a caption hands the hit to its button"},
+        {5, 205, f.near->id(), "the button outside its caption"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(f.scene->hitTest(c.x, c.y), c.want) << c.what;
+    f.modal->setActive(true);
+    f.relayout();
+    EXPECT_EQ(f.scene->hitTest(100, 300), 0u) << "a modal panel blocks the button beneath";
+    f.modal->image->color.a = 0;
+    f.relayout();
+    EXPECT_EQ(f.scene->hitTest(100, 300), f.near->id()) << "a fully transparent panel does not";
+}
+
+TEST(SceneRenderer, RedrawsOnlyWhatChanged) {
+    Fixture f;
+    f.relayout();
+    ASSERT_EQ(f.scene->damage(false).size(), 1u) << "the first frame is drawn whole";
+    f.scene->draw(f.scene->damage(false));
+    f.relayout();
+    EXPECT_TRUE(f.scene->damage(false).empty()) << "nothing changed, nothing drawn";
+
+    f.label->label->text = "12";
+    f.relayout();
+    std::vector<SDL_Rect> regions = f.scene->damage(false);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].y, 360);
+    EXPECT_EQ(regions[0].h, 40) << "only the label's box";
+    f.scene->draw(regions);
+
+    f.far->setActive(false);
+    f.relayout();
+    regions = f.scene->damage(false);
+    ASSERT_EQ(regions.size(), 1u) << "a hidden object's old box is redrawn";
+    EXPECT_EQ(regions[0].x, 100);
+    EXPECT_EQ(regions[0].y, 100);
+}
+
+}  // namespace
+}  // namespace tw
