@@ -85,9 +85,9 @@ BENCHMARK(BM_CountdownError)->Apply(patterns)->Iterations(1)->Unit(benchmark::kM
 // passes). The grid's rounding residue crosses to the other side at every
 // switch, so a side's charged time wanders by more than half a step. Counters:
 // the worst error of a side's clock at the end of the game, over 20 games.
-// Args: grid bits.
+// Args: grid bits (0: the grid the clocks' size allows, as the window picks it).
 void BM_TurnSwitchError(benchmark::State& state) {
-    const int bits = static_cast<int>(state.range(0));
+    const int bits = state.range(0) > 0 ? static_cast<int>(state.range(0)) : tw::FrameClock::gridBitsFor(5400.0);
     double worst = 0;
     for (auto _ : state) {
         worst = 0;
@@ -117,9 +117,9 @@ void BM_TurnSwitchError(benchmark::State& state) {
                 worst = std::max(worst, std::fabs((5400.0 - used[s]) - static_cast<double>(left[s])));
         }
     }
-    state.SetLabel("grid 2^-" + std::to_string(bits));
+    state.SetLabel("grid 2^-" + std::to_string(bits) + (state.range(0) > 0 ? "" : " (fitted to 1.5 h)"));
     state.counters["worst_side_ms"] = worst * 1e3;
 }
-BENCHMARK(BM_TurnSwitchError)->Arg(7)->Arg(8)->Arg(10)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnSwitchError)->Arg(7)->Arg(8)->Arg(10)->Arg(12)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

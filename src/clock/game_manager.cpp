@@ -1,6 +1,8 @@
 #include "clock/game_manager.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "ads/interstitial_ad_scene.h"
 #include "clock/clock_display.h"
@@ -94,6 +96,7 @@ void GameManager::update() {
         pause = true;
     }
     if (!start || pause) return;
+    engine().hintCountdown(std::max(std::fabs(time1), std::fabs(time2)));
     // Each side reads "gameMode" afresh: nothing of the store is cached.
     if (white && gameModeMatches()) clockStep(side(1));
     if (black && gameModeMatches()) clockStep(side(2));

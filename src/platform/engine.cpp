@@ -138,6 +138,7 @@ bool Engine::needsEveryFrame() const {
 void Engine::frame(float dt) {
     ++frameCount_;
     wakeRequested_ = false;
+    countdownHint_ = 0;
     scheduler_.setClock(frameCount_, time_);
     deliverInput();
 

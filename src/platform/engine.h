@@ -3,6 +3,7 @@
 // end-of-frame waiters, then a requested screen load or quit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -90,6 +91,11 @@ public:
     // True while a frame is needed every display refresh (nextFrame, until
     // and end-of-frame waiters, input or posted work pending).
     bool needsEveryFrame() const;
+    // Components with a running float countdown report its largest magnitude
+    // (seconds) in update(); the desktop frame clock hands out the next frame
+    // times on the finest grid on which such a countdown subtracts exactly.
+    void hintCountdown(double magnitude) { countdownHint_ = std::max(countdownHint_, magnitude); }
+    double countdownHint() const { return countdownHint_; }
     bool hasPendingInput() const;
     // A component became active before its start(): the next frame runs it.
     void requestStart() { startPending_ = true; }
@@ -121,6 +127,7 @@ private:
     std::uint64_t frameCount_ = 0;
     double wakeAt_ = 0;
     bool wakeRequested_ = false;
+    double countdownHint_ = 0;
     bool startPending_ = false;
 
     ObjectId nextId_ = 1;

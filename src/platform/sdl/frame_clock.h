@@ -3,6 +3,9 @@
 // countdown fed with them subtracts exactly while its value stays below
 // 2^(24-k) seconds; the total handed out never differs from the real elapsed
 // time by more than half a step, because the rounding residue is carried.
+// The grid may change between ticks: the finest grid a countdown of a given
+// size allows keeps the residue, which crosses to the other player at every
+// turn switch, as small as the float permits.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +20,17 @@ public:
     // that but drift by minutes on a 25 h budget at 60 Hz (bench/countdown_error).
     static constexpr int kDefaultGridBits = 7;
 
+    // The finest grid this clock hands out.
+    static constexpr int kFinestGridBits = 16;
+
     explicit FrameClock(int gridBits = kDefaultGridBits);
 
+    // The finest grid on which a float countdown of up to `magnitude` seconds
+    // subtracts exactly (the default grid when nothing counts down).
+    static int gridBitsFor(double magnitude);
+
     int gridBits() const { return gridBits_; }
+    void setGridBits(int gridBits);
     double gridStep() const;
 
     // Starts counting at this monotonic reading (nanoseconds).
@@ -38,12 +49,15 @@ public:
     double elapsedAtLastTick() const;
 
 private:
-    std::int64_t stepsAt(std::int64_t elapsedNs) const;
+    // Time handed out is kept in units of 2^-kUnitBits s, fine enough for
+    // every grid, so a change of grid keeps the carried residue.
+    static constexpr int kUnitBits = 24;
+    std::int64_t stepUnits() const { return std::int64_t{1} << (kUnitBits - gridBits_); }
 
     int gridBits_;
     std::int64_t originNs_ = 0;
     std::int64_t lastElapsedNs_ = 0;
-    std::int64_t handedSteps_ = 0;
+    std::int64_t handedUnits_ = 0;
 };
 
 }  // namespace tw

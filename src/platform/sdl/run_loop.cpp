@@ -57,6 +57,8 @@ void RunLoop::frame(std::int64_t now) {
     std::uint64_t before = topLevelSignature(engine_);
     std::int64_t cpu = threadCpuNs();
     engine_.frame(clock_.tick(now));
+    // The next frame times go on the grid the countdowns now running allow.
+    clock_.setGridBits(FrameClock::gridBitsFor(engine_.countdownHint()));
     window_.frameDone();
     stats_.frameCpuNs += threadCpuNs() - cpu;
     ++stats_.frames;

@@ -91,3 +91,36 @@ TEST(FrameClock, ReadingForIsTheFirstReadingThatReachesTheWait) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+// The grid follows the countdown's size: as fine as the float allows, and a
+// change of grid neither loses nor invents time.
+TEST(FrameClock, GridFitsTheCountdownAndChangesKeepTheResidue) {
+    EXPECT_EQ(FrameClock::gridBitsFor(0), FrameClock::kDefaultGridBits);
+    EXPECT_EQ(FrameClock::gridBitsFor(1800), 13);    // below 2^11 s
+    EXPECT_EQ(FrameClock::gridBitsFor(2048), 12);    // 2^11 needs 12 integer bits
+    EXPECT_EQ(FrameClock::gridBitsFor(90060), 7);    // the longest main-menu budget
+    EXPECT_EQ(FrameClock::gridBitsFor(400000), 5);   // beyond 2^18 s the float holds 1/32 s
+    EXPECT_EQ(FrameClock::gridBitsFor(3), FrameClock::kFinestGridBits);
+
+    FrameClock clock(7);
+    clock.reset(0);
+    std::int64_t now = 0;
+    double handed = 0;
+    std::mt19937 rng(3);
+    for (int i = 0; i < 20000; ++i) {
+        clock.setGridBits(i % 3 == 0 ? 7 : (i % 3 == 1 ? 16 : 11));
+        now += 1'000'000 + rng() % 20'000'000;
+        float dt = clock.tick(now);
+        ASSERT_GE(dt, 0.0f);
+        EXPECT_EQ(std::ldexp(dt, clock.gridBits()), std::round(std::ldexp(dt, clock.gridBits())));
+        handed += dt;
+        ASSERT_NEAR(handed, static_cast<double>(now) / kNs, std::ldexp(1.0, -7))
+            << "never more than half the coarsest step away from real time";
+    }
+}
+
+}  // namespace
+}  // namespace tw
