@@ -104,6 +104,7 @@ bool DesktopWindow::handle(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     makeRenderer();
+                    if (engine_) engine_->displayResized();
                     return true;
                 case SDL_WINDOWEVENT_EXPOSED:
                     fullRedraw_ = true;
