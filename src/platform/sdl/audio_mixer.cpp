@@ -12,7 +12,7 @@ namespace tw {
 
 namespace {
 constexpr int kRate = 22050;      // the clips hold nothing above 5 kHz
-constexpr int kChunkFrames = 1024;  // ~46 ms a buffer: few wake-ups, click latency still short
+constexpr int kChunkFrames = 2048;  // ~93 ms a buffer: ~11 wake-ups a second, a click still prompt
 constexpr int kChannels = 8;
 }  // namespace
 
