@@ -7,6 +7,7 @@
 #include "ads/interstitial_ad_scene.h"
 #include "clock/game_manager.h"
 #include "clock/widgets.h"
+#include "screens/game_layout.h"
 #include "screens/look.h"
 #include "screens/screens.h"
 #include "screens/time_panel_layout.h"
@@ -15,16 +16,6 @@
 namespace tw {
 
 namespace {
-
-// The layout is drawn for a portrait 9:16 frame; a wider window gets it
-// centred with the background beside it.
-Rect portraitFrame(Engine& engine) {
-    Display* d = engine.services().display;
-    if (!d || d->width() <= 0 || d->height() <= 0) return look::rect(0, 0, 1, 1);
-    float w = float(d->height()) * 9.0f / 16.0f / float(d->width());
-    if (w >= 1) return look::rect(0, 0, 1, 1);
-    return look::rect((1 - w) / 2, 0, w, 1);
-}
 
 struct HalfLook {
     const char* name;
@@ -35,13 +26,10 @@ struct HalfLook {
 // One player's half: the big button with name, clock and move count, the
 // budget row that opens the time panel, and the game-over panel.
 struct Half {
-    Object* button;
-    Object* name;
+    GameHalfParts parts;
     Object* hour;
     Object* min;
     Object* sec;
-    Object* moves;
-    Object* gameOver;
 };
 
 Half buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl, const GameRules& rules, TimePanel& panel,
@@ -57,19 +45,22 @@ Half buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl, const Ga
     button.button->actOnPress = true;
 
     Half h{};
-    h.button = &button;
-    h.name = &look::label(button, "Name", look::rect(0.05f, 0.05f, 0.9f, 0.14f), "", 0.7f, hl.text);
+    h.parts.half = &half;
+    h.parts.player = &button;
+    h.parts.name = &look::label(button, "Name", look::rect(0.05f, 0.05f, 0.9f, 0.14f), "", 0.7f, hl.text);
     Object& digits = button.addChild("Clock");
+    h.parts.clock = &digits;
     digits.rect = look::rect(0.03f, 0.26f, 0.94f, 0.40f);
     h.hour = &look::label(digits, "Hours", look::rect(0.0f, 0, 0.28f, 1), "0", 0.8f, hl.text);
     look::label(digits, "Colon", look::rect(0.28f, 0, 0.08f, 1), ":", 0.8f, hl.text);
     h.min = &look::label(digits, "Minutes", look::rect(0.36f, 0, 0.28f, 1), "0", 0.8f, hl.text);
     look::label(digits, "Colon", look::rect(0.64f, 0, 0.08f, 1), ":", 0.8f, hl.text);
     h.sec = &look::label(digits, "Seconds", look::rect(0.72f, 0, 0.28f, 1), "0", 0.8f, hl.text);
-    h.moves = &look::label(button, "Moves", look::rect(0.05f, 0.76f, 0.9f, 0.14f),
+    h.parts.moves = &look::label(button, "Moves", look::rect(0.05f, 0.76f, 0.9f, 0.14f),
                            std::string(rules.movePrefix) + "0", 0.65f, hl.text);
 
     Object& budget = look::panel(half, "Budget", look::rect(0.2f, 0.85f, 0.6f, 0.13f), look::kButton);
+    h.parts.budget = &budget;
     budget.image->corner = 0.3f;
     budget.button = Button{};
     bindClick(budget, panel, panel.rules().openHandler);
@@ -89,7 +80,8 @@ Half buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl, const Ga
     over.image->corner = 0.06f;
     Object& message = look::label(over, "Message", look::rect(0.04f, 0.3f, 0.92f, 0.4f), "", 0.3f, look::kText);
     message.label->bold = true;
-    h.gameOver = &over;
+    h.parts.gameOver = &over;
+    h.parts.message = &message;
     return h;
 }
 
@@ -106,8 +98,10 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     m.inter = &inter;
     panel.btnClickSound = &sound;
 
+    // Built in a portrait frame; the layout pass below rearranges it.
     Object& frame = screen.addChild("Frame");
-    frame.rect = portraitFrame(engine);
+    GameParts layout;
+    layout.frame = &frame;
 
     // Clocks: Black's half on top, turned; White's at the bottom.
     Object& clock = look::panel(frame, "ClockScreen", look::rect(0, 0, 1, 1), look::kBackground, false);
@@ -116,41 +110,48 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
                            panel, TimeRow::OutsideP2);
     Half white = buildHalf(clock, look::rect(0, 0.55f, 1, 0.45f), false,
                            {"White", look::kWhiteSide, look::kBlackSide}, rules, panel, TimeRow::OutsideP1);
-    white.button->button->interactable = true;  // White moves first
-    black.button->button->interactable = false;
-    bindClick(*white.button, m, "OnPlayer1Click");
-    bindClick(*black.button, m, "OnPlayer2Click");
-    m.whitePlayer = white.button;
-    m.blackPlayer = black.button;
-    m.whitePlayerName = white.name;
-    m.blackPlayerName = black.name;
+    white.parts.player->button->interactable = true;  // White moves first
+    black.parts.player->button->interactable = false;
+    bindClick(*white.parts.player, m, "OnPlayer1Click");
+    bindClick(*black.parts.player, m, "OnPlayer2Click");
+    m.whitePlayer = white.parts.player;
+    m.blackPlayer = black.parts.player;
+    m.whitePlayerName = white.parts.name;
+    m.blackPlayerName = black.parts.name;
     m.hourLabel1 = white.hour;
     m.minLabel1 = white.min;
     m.secLabel1 = white.sec;
     m.hourLabel2 = black.hour;
     m.minLabel2 = black.min;
     m.secLabel2 = black.sec;
-    m.moves1 = white.moves;
-    m.moves2 = black.moves;
-    m.gameOver1 = white.gameOver;
-    m.gameOver2 = black.gameOver;
+    m.moves1 = white.parts.moves;
+    m.moves2 = black.parts.moves;
+    m.gameOver1 = white.parts.gameOver;
+    m.gameOver2 = black.parts.gameOver;
+    layout.white = white.parts;
+    layout.black = black.parts;
+    layout.facingFar.push_back(black.parts.half);
 
     Object& bar = clock.addChild("ControlBar");
     bar.rect = look::rect(0, 0.45f, 1, 0.1f);
+    layout.bar = &bar;
     Object& pause = look::iconButton(bar, "Pause", look::rect(0.08f, 0.1f, 0.16f, 0.8f), "pause");
     bindClick(pause, m, "OnPauseClick");
     m.pauseBtn = &pause;
-    bindClick(look::iconButton(bar, "Settings", look::rect(0.31f, 0.1f, 0.16f, 0.8f), "settings"), m,
-              "OnSettingClick");
-    bindClick(look::iconButton(bar, "Restart", look::rect(0.54f, 0.1f, 0.16f, 0.8f), "restart"), m,
-              "OnRestartClick");
-    bindClick(look::iconButton(bar, "Quit", look::rect(0.77f, 0.1f, 0.16f, 0.8f), "home"), m, "OnQuitClick");
+    Object& settings = look::iconButton(bar, "Settings", look::rect(0.31f, 0.1f, 0.16f, 0.8f), "settings");
+    bindClick(settings, m, "OnSettingClick");
+    Object& restart = look::iconButton(bar, "Restart", look::rect(0.54f, 0.1f, 0.16f, 0.8f), "restart");
+    bindClick(restart, m, "OnRestartClick");
+    Object& quit = look::iconButton(bar, "Quit", look::rect(0.77f, 0.1f, 0.16f, 0.8f), "home");
+    bindClick(quit, m, "OnQuitClick");
+    layout.controls = {&pause, &settings, &restart, &quit};
 
     // The ready panel: greeting, Start, and the budget and menu buttons.
     Object& ready = look::panel(frame, "StartMenu", look::rect(0, 0, 1, 1), look::kBackground);
     m.startMenu = &ready;
-    look::label(ready, "Waiting", look::rect(0.05f, 0.1f, 0.9f, 0.06f), "White starts the clock", 0.6f,
-                look::kTextMuted).turned = true;
+    Object& waiting = look::label(ready, "Waiting", look::rect(0.05f, 0.1f, 0.9f, 0.06f), "White starts the clock",
+                                  0.6f, look::kTextMuted);
+    layout.facingFar.push_back(&waiting);
     m.whitePlayerMessage = &look::label(ready, "Greeting", look::rect(0.05f, 0.36f, 0.9f, 0.08f), "", 0.55f);
     look::label(ready, "Game", look::rect(0.05f, 0.28f, 0.9f, 0.06f),
                 rules.refillAfterMove ? "Each-move game" : "Same-time game", 0.6f, look::kAccent);
@@ -172,6 +173,11 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     bindClick(look::button(box, "Yes", look::rect(0.08f, 0.56f, 0.38f, 0.32f), "Yes", look::kDanger), m,
               "confirmationYesClick");
     bindClick(look::button(box, "No", look::rect(0.54f, 0.56f, 0.38f, 0.32f), "No"), m, "confirmationNoClick");
+
+    for (auto& item : ready.children()) layout.columnItems.push_back(item.get());
+    layout.columnItems.push_back(m.timeSetting);
+    layout.columnItems.push_back(&box);
+    engine.setLayout(screen, GameLayout(std::move(layout)));
 }
 
 }  // namespace

@@ -8,16 +8,22 @@ namespace {
 constexpr float kPortraitAspect = 9.0f / 16.0f;
 }
 
+Rect portraitColumn(int w, int h) {
+    if (w <= 0 || h <= 0) return look::rect(0, 0, 1, 1);
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    if (aspect <= kPortraitAspect) return look::rect(0, 0, 1, 1);
+    const float columnW = kPortraitAspect / aspect;
+    return look::rect((1 - columnW) / 2, 0, columnW, 1);
+}
+
+Rect within(Rect outer, Rect inner) {
+    return Rect{outer.x + inner.x * outer.w, outer.y + inner.y * outer.h, inner.w * outer.w, inner.h * outer.h};
+}
+
 Object& menuColumn(Engine& engine, Object& screen) {
     screen.image = Image{look::kBackground, "", 0};
     Object& column = screen.addChild("Column");
-    if (Display* display = engine.services().display; display && display->height() > 0) {
-        const float aspect = static_cast<float>(display->width()) / static_cast<float>(display->height());
-        if (aspect > kPortraitAspect) {
-            const float w = kPortraitAspect / aspect;
-            column.rect = look::rect((1 - w) / 2, 0, w, 1);
-        }
-    }
+    engine.setLayout(screen, [&column](int w, int h) { column.rect = portraitColumn(w, h); });
     return column;
 }
 

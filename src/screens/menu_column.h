@@ -1,11 +1,17 @@
 // The portrait column the launch screen and the main menu are laid out in:
 // the whole screen on a tall window, a centred 9:16 strip on a wide one, so
-// the same fractions read well in both.
+// the same fractions read well in both. It follows the window's size.
 #pragma once
 
 #include "platform/engine.h"
 
 namespace tw {
+
+// The centred 9:16 strip of a w x h display, as fractions of it; the whole
+// display when it is no wider than 9:16 (or has no size yet).
+Rect portraitColumn(int w, int h);
+// `inner` (fractions of `outer`) as fractions of what `outer` is a part of.
+Rect within(Rect outer, Rect inner);
 
 Object& menuColumn(Engine& engine, Object& screen);
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "screens/look.h"
+#include "screens/menu_column.h"
 #include "sharing/share_app.h"
 #include "sharing/social_share.h"
 
@@ -32,11 +33,16 @@ Object& screenOf(Object& object) {
     return *at;
 }
 
-// What the captured picture shows: the screen dimmed behind an amber card.
-Object& sharePanel(Object& screen) {
+// What the captured picture shows: the whole screen dimmed behind an amber
+// card, which stays in the menu's column so a wide window does not stretch it.
+Object& sharePanel(Engine& engine, Object& screen) {
     Object& panel = look::panel(screen, "ShareImage", look::rect(0, 0, 1, 1), look::kPanelDim, false);
-    Object& card = look::panel(panel, "Card", look::rect(0.1f, 0.3f, 0.8f, 0.4f), look::kAccent);
+    static constexpr Rect kCard{0.1f, 0.3f, 0.8f, 0.4f};  // of the column
+    Object& card = look::panel(panel, "Card", kCard, look::kAccent);
     card.image->corner = 0.08f;
+    engine.setLayout(screen, [&card](int w, int h) {
+        card.rect = within(portraitColumn(w, h), kCard);
+    });
     look::label(card, "Title", look::rect(0.05f, 0.12f, 0.9f, 0.34f), "Tockwise", 0.8f, look::kBackground);
     look::label(card, "Caption", look::rect(0.05f, 0.52f, 0.9f, 0.18f), "Shared from Tockwise", 0.7f,
                 look::kBackground);
@@ -45,7 +51,7 @@ Object& sharePanel(Object& screen) {
 
 }  // namespace
 
-void buildSocialRow(Engine&, Object& parent, Object& clickSound) {
+void buildSocialRow(Engine& engine, Object& parent, Object& clickSound) {
     Object& row = parent.addChild("SocialRow");
     auto& social = row.addComponent<SocialShare>();
 
@@ -57,7 +63,7 @@ void buildSocialRow(Engine&, Object& parent, Object& clickSound) {
         bindClick(b, social, kButtons[i].handler);
     }
 
-    Object& panel = sharePanel(screenOf(parent));
+    Object& panel = sharePanel(engine, screenOf(parent));
     panel.addComponent<ShareApp>();
     social.btnClickSound = &clickSound;
     social.shareImage = &panel;
