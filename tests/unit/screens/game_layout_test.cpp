@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "clock/game_manager.h"
+#include "clock/prefs_keys.h"
+#include "platform/headless/headless_backend.h"
+#include "screens/screens.h"
+#include "screen_boxes.h"
+
+namespace tw {
+namespace {
+
+class GameLayoutTest : public ::testing::TestWithParam<const char*> {
+protected:
+    GameLayoutTest() : backend_(HeadlessOptions{registerAllScreens, {}, {}}) {}
+
+    GameManager& open(int w, int h) {
+        EXPECT_EQ(backend_.setScreenSize(w, h), "");
+        backend_.engine().loadScreenNow(GetParam());
+        backend_.runFrame(1 / 60.0f);
+        Object* screen = backend_.engine().root().find(GetParam());
+        EXPECT_NE(screen, nullptr);
+        GameManager* m = screen ? screen->getComponent<GameManager>() : nullptr;
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+    void resize(int w, int h) { ASSERT_EQ(backend_.setScreenSize(w, h), ""); }
+
+    // What every shape shares: the players' buttons clear of every control,
+    // all of it on the display.
+    void expectClearOfControls(const GameManager& m, int w, int h) {
+        const Box display{0, 0, float(w), float(h)};
+        const Box white = onScreen(*m.whitePlayer, w, h), black = onScreen(*m.blackPlayer, w, h);
+        EXPECT_FALSE(overlap(white, black));
+        ASSERT_EQ(m.pauseBtn->parent()->children().size(), 4u);
+        for (auto& control : m.pauseBtn->parent()->children()) {
+            const Box c = onScreen(*control, w, h);
+            SCOPED_TRACE(control->name());
+            EXPECT_TRUE(inside(c, display));
+            EXPECT_FALSE(overlap(c, white));
+            EXPECT_FALSE(overlap(c, black));
+        }
+        EXPECT_TRUE(inside(white, display));
+        EXPECT_TRUE(inside(black, display));
+    }
+
+    void expectTall(const GameManager& m, int w, int h) {
+        SCOPED_TRACE("tall " + std::to_string(w) + "x" + std::to_string(h));
+        const Object& whiteHalf = *m.whitePlayer->parent();
+        const Object& blackHalf = *m.blackPlayer->parent();
+        const Box white = onScreen(whiteHalf, w, h), black = onScreen(blackHalf, w, h);
+        EXPECT_LE(black.bottom(), white.y);
+        EXPECT_TRUE(drawnTurned(*m.blackPlayer));
+        EXPECT_FALSE(drawnTurned(*m.whitePlayer));
+        // Both fill the width of the portrait column: the display's, or a
+        // centred 9:16 strip of it when it is wider than that.
+        const float columnW = std::min(float(w), h * 9.0f / 16.0f);
+        for (const Box& half : {white, black}) {
+            EXPECT_NEAR(half.x, (w - columnW) / 2, 0.5f);
+            EXPECT_NEAR(half.w, columnW, 0.5f);
+        }
+        // Black's button is drawn in Black's half, the bar between the buttons.
+        EXPECT_TRUE(inside(onScreen(*m.blackPlayer, w, h), black));
+        const Box bar = onScreen(*m.pauseBtn->parent(), w, h);
+        EXPECT_LE(onScreen(*m.blackPlayer, w, h).bottom(), bar.y);
+        EXPECT_GE(onScreen(*m.whitePlayer, w, h).y, bar.bottom());
+        expectClearOfControls(m, w, h);
+    }
+
+    void expectWide(const GameManager& m, int w, int h) {
+        SCOPED_TRACE("wide " + std::to_string(w) + "x" + std::to_string(h));
+        const Box white = onScreen(*m.whitePlayer->parent(), w, h);
+        const Box black = onScreen(*m.blackPlayer->parent(), w, h);
+        EXPECT_LE(white.right(), black.x);
+        EXPECT_FALSE(drawnTurned(*m.whitePlayer));
+        EXPECT_FALSE(drawnTurned(*m.blackPlayer));
+        // The ready panel's lines read the right way up for both players.
+        for (auto& item : m.startMenu->children()) EXPECT_FALSE(drawnTurned(*item)) << item->name();
+        // Big digits: side by side, each clock's row takes a quarter of the
+        // height or more (the portrait halves would give it a sixth).
+        for (const Object* hour : {m.hourLabel1, m.hourLabel2}) EXPECT_GE(onScreen(*hour, w, h).h, h / 4.0f);
+        expectClearOfControls(m, w, h);
+    }
+
+    HeadlessBackend backend_;
+};
+
+TEST_P(GameLayoutTest, TallAndWideWindowsAndResizesBetweenThem) {
+    GameManager& tall = open(540, 960);
+    expectTall(tall, 540, 960);
+    resize(1280, 720);
+    expectWide(tall, 1280, 720);
+    resize(540, 960);
+    expectTall(tall, 540, 960);
+
+    GameManager& wide = open(1280, 720);
+    expectWide(wide, 1280, 720);
+    // A tall window wider than 9:16 keeps a portrait column; a wide one just
+    // wider than tall already goes side by side.
+    resize(900, 1000);
+    expectTall(wide, 900, 1000);
+    resize(1000, 900);
+    expectWide(wide, 1000, 900);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothGames, GameLayoutTest,
+                         ::testing::Values(kGamePlaySameTime, kGamePlayEachMoveTime));
+
+}  // namespace
+}  // namespace tw
