@@ -34,13 +34,14 @@ tw_start() {
   TW_APP=$!
   TW_PIDS+=("$TW_APP")
   TW_WIN=""
-  for _ in $(seq 100); do
+  # Generous: a sanitizer build on a loaded two-core machine starts slowly.
+  for _ in $(seq 400); do
     TW_WIN=$(xdotool search --name '^Tockwise$' 2>/dev/null | head -1 || true)
     [ -n "$TW_WIN" ] && break
     kill -0 "$TW_APP" 2>/dev/null || { echo "the app ended early"; cat "$TW_TMP/app.err"; exit 1; }
     sleep 0.05
   done
-  [ -n "$TW_WIN" ] || { echo "no window appeared"; exit 1; }
+  [ -n "$TW_WIN" ] || { echo "no window appeared"; cat "$TW_TMP/app.err"; exit 1; }
   eval "$(xdotool getwindowgeometry --shell "$TW_WIN")"
   TW_X=$X TW_Y=$Y TW_W=$WIDTH TW_H=$HEIGHT
   xdotool windowfocus --sync "$TW_WIN" 2>/dev/null || true

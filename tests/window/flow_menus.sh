@@ -50,12 +50,14 @@ start_app() {
     "$app" --prefs "$prefs" >>"$work/app.log" 2>&1 &
     app_pid=$!
     win=""
-    for _ in $(seq 100); do
+    # Generous: a sanitizer build on a loaded two-core machine starts slowly.
+    for _ in $(seq 400); do
         win=$(xdotool search --name Tockwise 2>/dev/null | head -1 || true)
         [ -n "$win" ] && break
+        kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the app ended before its window appeared"; }
         sleep 0.05
     done
-    [ -n "$win" ] || fail "no window"
+    [ -n "$win" ] || { cat "$work/app.log"; fail "no window"; }
     started=$(date +%s.%N)
 }
 # Sleeps until SECONDS after FROM (a date +%s.%N reading).
