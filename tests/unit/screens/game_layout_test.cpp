@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "clock/game_manager.h"
 #include "clock/prefs_keys.h"
@@ -88,21 +89,25 @@ protected:
 };
 
 TEST_P(GameLayoutTest, TallAndWideWindowsAndResizesBetweenThem) {
-    GameManager& tall = open(540, 960);
-    expectTall(tall, 540, 960);
-    resize(1280, 720);
-    expectWide(tall, 1280, 720);
-    resize(540, 960);
-    expectTall(tall, 540, 960);
-
-    GameManager& wide = open(1280, 720);
-    expectWide(wide, 1280, 720);
-    // A tall window wider than 9:16 keeps a portrait column; a wide one just
-    // wider than tall already goes side by side.
-    resize(900, 1000);
-    expectTall(wide, 900, 1000);
-    resize(1000, 900);
-    expectWide(wide, 1000, 900);
+    struct Size {
+        int w, h;
+    };
+    // Built at the first size, then resized through the rest: back again, a
+    // tall display wider than 9:16 (a portrait column) and a wide one barely
+    // wider than tall (already side by side).
+    const std::vector<std::vector<Size>> runs = {{{540, 960}, {1280, 720}, {540, 960}},
+                                                 {{1280, 720}, {900, 1000}, {1000, 900}}};
+    for (const auto& run : runs) {
+        GameManager& m = open(run[0].w, run[0].h);
+        for (const Size& s : run) {
+            resize(s.w, s.h);
+            if (s.w > s.h) {
+                expectWide(m, s.w, s.h);
+            } else {
+                expectTall(m, s.w, s.h);
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGames, GameLayoutTest,
