@@ -39,7 +39,6 @@ Sequence SplashScript::waitForPreload() {
     develop->setActive(true);
     co_await seconds(1.5);
     writeDefaultsAndLeave();
-    co_await nextFrame();
 }
 
 void SplashScript::OnOkClick() {
@@ -51,7 +50,6 @@ Sequence SplashScript::waitForconfirmationYesClick() {
     Network* network = services().network;
     if (network && network->reachable()) {
         writeDefaultsAndLeave();
-        co_await nextFrame();
     } else {
         messageBox->setActive(true);
     }
@@ -66,8 +64,8 @@ void SplashScript::writeDefaultsAndLeave() {
     prefs.setInt(keys::eachMin, 1);
     prefs.setInt(keys::eachSec, 0);
     prefs.setInt(keys::gameMode, 1);
-    // The first-run component starts in the next frame; the window runs a
-    // frame only when something waits for one, hence the callers' nextFrame().
+    // The first-run component takes over once its object is active; it
+    // starts in the next frame (the engine asks the window for one).
     if (firstRun) firstRun->setActive(true);
     else engine().loadScreen(kMainMenu);
 }
