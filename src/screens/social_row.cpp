@@ -53,7 +53,7 @@ Object& sharePanel(Engine& engine, Object& screen) {
 
 void buildSocialRow(Engine& engine, Object& parent, Object& clickSound) {
     Object& row = parent.addChild("SocialRow");
-    auto& social = row.addComponent<SocialShare>();
+    auto& social = row.addComponent<socialShare>();
 
     const float slot = 1.0f / kButtons.size();
     const float size = slot * 0.8f;
@@ -64,7 +64,7 @@ void buildSocialRow(Engine& engine, Object& parent, Object& clickSound) {
     }
 
     Object& panel = sharePanel(engine, screenOf(parent));
-    panel.addComponent<ShareApp>();
+    panel.addComponent<shareApp>();
     social.btnClickSound = &clickSound;
     social.shareImage = &panel;
 }

@@ -12,7 +12,7 @@
 
 namespace tw {
 
-void ShareApp::describe(Inspector& ins) {
+void shareApp::describe(Inspector& ins) {
     ins.field("isFocus", isFocus);
     ins.field("shareSubject", shareSubject);
     ins.field("shareMessage", shareMessage);
@@ -21,24 +21,24 @@ void ShareApp::describe(Inspector& ins) {
     ins.handler("ShareScreenshot", [this] { ShareScreenshot(); });
 }
 
-void ShareApp::onEnable() { OnShareButtonClick(); }
+void shareApp::onEnable() { OnShareButtonClick(); }
 
-void ShareApp::onApplicationFocus(bool focused) {
+void shareApp::onApplicationFocus(bool focused) {
     isFocus = focused;
     startSequence(waitForScreenChange());
 }
 
-void ShareApp::OnShareButtonClick() {
+void shareApp::OnShareButtonClick() {
     shareSubject = share::kIntentSubject;
     shareMessage = share::message();
     ShareScreenshot();
 }
 
-void ShareApp::ShareScreenshot() {
+void shareApp::ShareScreenshot() {
     if (!isProcessing) startSequence(ShareScreenshotInAnroid());
 }
 
-Sequence ShareApp::ShareScreenshotInAnroid() {
+Sequence shareApp::ShareScreenshotInAnroid() {
     isProcessing = true;
     // The picture is of the frame in which the panel appeared, once drawn.
     co_await endOfFrame();
@@ -78,13 +78,13 @@ Sequence ShareApp::ShareScreenshotInAnroid() {
     co_await until([this] { return isFocus; });
 }
 
-Sequence ShareApp::waitForScreenChange() {
+Sequence shareApp::waitForScreenChange() {
     co_await seconds(0.1);
     isProcessing = false;
     object().setActive(false);
 }
 
-void ShareApp::logLine(const std::string& line) {
+void shareApp::logLine(const std::string& line) {
     if (Log* log = services().log) log->debug(line);
 }
 

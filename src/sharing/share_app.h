@@ -11,7 +11,7 @@
 
 namespace tw {
 
-class ShareApp : public Component {
+class shareApp : public Component {
 public:
     std::string_view className() const override { return "shareApp"; }
     void describe(Inspector& ins) override;

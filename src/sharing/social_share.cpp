@@ -8,7 +8,7 @@
 
 namespace tw {
 
-void SocialShare::describe(Inspector& ins) {
+void socialShare::describe(Inspector& ins) {
     ins.ref("btnClickSound", btnClickSound);
     ins.ref("shareImage", shareImage);
     ins.handler("shareClick", [this] { shareClick(); });
@@ -20,28 +20,28 @@ void SocialShare::describe(Inspector& ins) {
     ins.handler("instagramClick", [this] { instagramClick(); });
 }
 
-void SocialShare::shareClick() { widgets::pressed(*this, btnClickSound, waitForShareClick()); }
-void SocialShare::OnRateClick() { widgets::pressed(*this, btnClickSound, waitForRateClick()); }
-void SocialShare::facebookClick() { widgets::pressed(*this, btnClickSound, waitForfacebookClick()); }
-void SocialShare::TwitterClick() { widgets::pressed(*this, btnClickSound, waitForTwitterClick()); }
-void SocialShare::MoreGamesClick() { widgets::pressed(*this, btnClickSound, waitForMoreGamesClick()); }
-void SocialShare::GooglePlusClick() { widgets::pressed(*this, btnClickSound, waitForGooglePlusClick()); }
-void SocialShare::instagramClick() { widgets::pressed(*this, btnClickSound, waitForinstagramClick()); }
+void socialShare::shareClick() { widgets::pressed(*this, btnClickSound, waitForShareClick()); }
+void socialShare::OnRateClick() { widgets::pressed(*this, btnClickSound, waitForRateClick()); }
+void socialShare::facebookClick() { widgets::pressed(*this, btnClickSound, waitForfacebookClick()); }
+void socialShare::TwitterClick() { widgets::pressed(*this, btnClickSound, waitForTwitterClick()); }
+void socialShare::MoreGamesClick() { widgets::pressed(*this, btnClickSound, waitForMoreGamesClick()); }
+void socialShare::GooglePlusClick() { widgets::pressed(*this, btnClickSound, waitForGooglePlusClick()); }
+void socialShare::instagramClick() { widgets::pressed(*this, btnClickSound, waitForinstagramClick()); }
 
-Sequence SocialShare::waitForShareClick() {
+Sequence socialShare::waitForShareClick() {
     assert(shareImage && "socialShare: shareImage is not wired");
     co_await seconds(widgets::kButtonDelay);
     shareImage->setActive(true);
 }
 
-Sequence SocialShare::waitForRateClick() { return openAfterDelay(config::storePageLink); }
-Sequence SocialShare::waitForfacebookClick() { return openAfterDelay(config::facebookPageLink); }
-Sequence SocialShare::waitForTwitterClick() { return openAfterDelay(config::twitterPageLink); }
-Sequence SocialShare::waitForMoreGamesClick() { return openAfterDelay(config::moreGamesLink); }
-Sequence SocialShare::waitForGooglePlusClick() { return openAfterDelay(config::googlePlusPageLink); }
-Sequence SocialShare::waitForinstagramClick() { return openAfterDelay(config::instagramPageLink); }
+Sequence socialShare::waitForRateClick() { return openAfterDelay(config::storePageLink); }
+Sequence socialShare::waitForfacebookClick() { return openAfterDelay(config::facebookPageLink); }
+Sequence socialShare::waitForTwitterClick() { return openAfterDelay(config::twitterPageLink); }
+Sequence socialShare::waitForMoreGamesClick() { return openAfterDelay(config::moreGamesLink); }
+Sequence socialShare::waitForGooglePlusClick() { return openAfterDelay(config::googlePlusPageLink); }
+Sequence socialShare::waitForinstagramClick() { return openAfterDelay(config::instagramPageLink); }
 
-Sequence SocialShare::openAfterDelay(const char* link) {
+Sequence socialShare::openAfterDelay(const char* link) {
     co_await seconds(widgets::kButtonDelay);
     if (UrlOpener* urls = services().urls) urls->open(link);
 }

@@ -7,7 +7,7 @@
 
 namespace tw {
 
-class SocialShare : public Component {
+class socialShare : public Component {
 public:
     std::string_view className() const override { return "socialShare"; }
     void describe(Inspector& ins) override;

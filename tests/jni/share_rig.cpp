@@ -50,7 +50,7 @@ ShareRig::ShareRig() {
     engine->registerScreen("Share", [this](Engine&, Object& screen) {
         panel = &screen.addChild("ShareImage");
         panel->setActive(false);
-        share = &panel->addComponent<ShareApp>();
+        share = &panel->addComponent<shareApp>();
     });
     engine->loadScreenNow("Share");
     clearJavaCalls();

@@ -59,7 +59,7 @@ public:
     JniBridge bridge{testJvm(), log, JniBridge::staticActivity("tockwise.test.HostActivity", "current")};
     std::unique_ptr<Engine> engine;
     Object* panel = nullptr;
-    ShareApp* share = nullptr;
+    shareApp* share = nullptr;
 };
 
 }  // namespace tw::test
