@@ -87,6 +87,11 @@ TEST(SqliteStoreDurability, AcknowledgedWritesSurviveSigkill) {
         for (std::int32_t value = 0; readAck(fds[0], value, 0);) lastAck = value;
         ::close(fds[0]);
         if (lastAck < first) ++killedBeforeAnyAck;
+        // Killed before its store created the file: nothing was acknowledged.
+        if (::access(path.c_str(), F_OK) != 0) {
+            ASSERT_LT(lastAck, first) << "acknowledged writes but no file in trial " << trial;
+            continue;
+        }
 
         ASSERT_EQ(testing::sqlText(path, "PRAGMA integrity_check"), "ok") << "trial " << trial;
         testing::StderrCapture err;
