@@ -127,7 +127,7 @@ double Engine::nextDueTime() const {
 
 bool Engine::hasPendingInput() const {
     if (!input_.empty()) return true;
-    std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(postedMutex_));
+    std::lock_guard<std::mutex> lock(postedMutex_);
     return !posted_.empty();
 }
 

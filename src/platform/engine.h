@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -145,7 +144,7 @@ private:
         bool focused = false;
     };
     std::vector<InputEvent> input_;
-    std::mutex postedMutex_;
+    mutable std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
     std::function<void()> postListener_;
 };
