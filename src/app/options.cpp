@@ -17,6 +17,15 @@ const char* usageText() {
            "                             taps are pointer events at the button's centre\n"
            "  --screenshot-on-exit FILE  save the last drawn frame as PNG when the app ends\n"
            "  --stats                    print frame, wakeup and draw figures at exit\n"
+           "  --control TEXT             open a tournament game with this time control at once\n"
+           "                             (e.g. 180+2, 40/5400+30:1800+30, 5400d5, *60, 3600j5x30)\n"
+           "  --games PATH               keep the game record in PATH (default:\n"
+           "                             $XDG_DATA_HOME/tockwise/games.db)\n"
+           "  --list-games               print the recorded games, one a line\n"
+           "  --export-csv N             print game N (an id or 'last') as CSV, a row per press\n"
+           "  --merge-clock N GAME.pgn   print GAME.pgn with game N's clock times as [%clk]\n"
+           "                             and [%emt] comments (--force: even if the move\n"
+           "                             counts differ)\n"
            "  --help                     show this text\n"
            "  --version                  show the version\n";
 }
@@ -42,6 +51,18 @@ bool parseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             out.stats = true;
         } else if (a == "--test-screen") {
             out.testScreen = true;
+        } else if (a == "--force") {
+            out.force = true;
+        } else if (a == "--list-games") {
+            out.listGames = true;
+        } else if (a == "--control") {
+            if (!value(out.control)) return false;
+        } else if (a == "--games") {
+            if (!value(out.gamesPath)) return false;
+        } else if (a == "--export-csv") {
+            if (!value(out.exportCsv)) return false;
+        } else if (a == "--merge-clock") {
+            if (!value(out.mergeClockGame) || !value(out.mergeClockPgn)) return false;
         } else if (a == "--prefs") {
             if (!value(out.prefsPath)) return false;
         } else if (a == "--script") {

@@ -13,6 +13,14 @@ struct AppOptions {
     bool stats = false;          // frame and draw figures on stderr at exit
     bool testScreen = false;     // the window's own check screen instead of the app
     int width = 540, height = 960;
+    std::string control;         // a tournament control to open a game with at once
+    // The game record.
+    std::string gamesPath;       // empty: the default location
+    std::string exportCsv;       // a game id or "last": its presses as CSV on stdout
+    std::string mergeClockGame;  // a game id or "last", with mergeClockPgn
+    std::string mergeClockPgn;   // the PGN file whose moves get the game's clock times
+    bool force = false;          // merge even when the move counts differ
+    bool listGames = false;
     bool help = false, version = false;
 };
 

@@ -127,7 +127,16 @@ public:
     virtual void debug(const std::string& line) = 0;
 };
 
-class JavaBridge;  // platform/java_bridge.h
+// The platform's monotonic clock, in microseconds. Input timestamps are
+// readings of it; exact-time components measure with it, never with frames.
+class MonotonicClock {
+public:
+    virtual ~MonotonicClock() = default;
+    virtual std::int64_t nowUs() const = 0;
+};
+
+class JavaBridge;     // platform/java_bridge.h
+class GameRecorder;   // platform/game_recorder.h
 
 struct Services {
     PreferenceStore* prefs = nullptr;
@@ -141,6 +150,8 @@ struct Services {
     JavaBridge* bridge = nullptr;
     AdsSdk* ads = nullptr;
     Log* log = nullptr;
+    MonotonicClock* clock = nullptr;
+    GameRecorder* recorder = nullptr;  // absent: games are not recorded
 };
 
 }  // namespace tw
