@@ -7,6 +7,20 @@
 // Sides: 1 White, 2 Black. White's clock runs first. A side's time runs out
 // at the instant it reaches zero: a press at or after that instant is too
 // late and the side has lost on time. After a flag nothing changes.
+//
+// Choices where the rules leave room:
+// - Increments, Bronstein give-back, simple delay and stage times apply only
+//   while a side is in main time. Overtime is the end of the game's time: a
+//   side in it gets no stage time (only a correction takes it out).
+// - A press in the instant main time reaches zero is already in overtime.
+// - Hourglass only when both controls are hourglass; otherwise an hourglass
+//   control plays as plain sudden death of its time.
+// - Before overtime, SideView.periods / blockMovesLeft show what overtime
+//   will start with.
+// - A correction of the running side starts its turn afresh from the
+//   corrected clock (a Bronstein give-back counts only time used after it);
+//   what is left of its simple delay is kept. pause() at or after the instant
+//   time ran out flags instead.
 #pragma once
 
 #include <array>
@@ -73,7 +87,40 @@ public:
     Micros untilFlag(Micros now) const;
 
 private:
-    // (the implementation's own state)
+    // A side's clock at a settled moment: for the waiting side, now; for the
+    // running side, at its base (the start of the turn, or a correction).
+    struct Side {
+        Micros main = 0;
+        int moves = 0;
+        bool inOvertime = false;
+        int periods = 0;
+        int blockMovesLeft = 0;
+        Micros overtimeLeft = 0;  // of the current period or block
+        Micros delayLeft = 0;     // of this turn's simple delay
+    };
+    struct Consumed {
+        Side side;
+        bool flagged = false;
+    };
+
+    static int slot(int side) { return side - 1; }
+    Consumed consume(int side, Micros used) const;
+    Micros limit(int side) const;  // running time from the base to the flag
+    Micros usedSinceBase(Micros now) const;
+    Micros delayFor(int side, const Side& s) const;
+    bool running() const;
+    void setFlag();
+    void rebase();
+
+    std::array<TimeControl, 2> controls_;
+    bool hourglass_ = false;
+    std::array<Side, 2> sides_;
+    int turn_ = 0;
+    int flag_ = 0;
+    bool paused_ = false;
+    Micros runFrom_ = 0;      // when the running side's clock last started
+    Micros usedBefore_ = 0;   // running time since the base, before runFrom_
+    Micros usedAtBase_ = 0;   // running time of this turn before the base
 };
 
 }  // namespace tw::timing
