@@ -19,6 +19,7 @@
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/house_ads.h"
+#include "platform/sdl/monotonic_clock.h"
 #include "platform/sdl/os_network.h"
 #include "platform/sdl/run_loop.h"
 #include "platform/sdl/stderr_log.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     tw::SpawnUrlOpener urls;
     tw::XdgShareSheet shareSheet;
     tw::StderrLog log;
+    tw::SystemMonotonicClock monotonicClock;
 
     tw::Services services;
     services.prefs = &prefs;
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
     services.shareSheet = &shareSheet;
     services.bridge = nullptr;  // no Java on the desktop
     services.log = &log;
+    services.clock = &monotonicClock;
 
     int status = 0;
     {

@@ -100,11 +100,17 @@ ObjectId Engine::registerObject(Object* object) {
 
 void Engine::unregisterObject(ObjectId id) { objects_.erase(id); }
 
-void Engine::queueClick(ObjectId button) { input_.push_back({InputEvent::Click, button, {}, false}); }
-void Engine::queueTextEdit(ObjectId field, std::string text) {
-    input_.push_back({InputEvent::Text, field, std::move(text), false});
+void Engine::queueClick(ObjectId button, std::optional<std::int64_t> atUs) {
+    input_.push_back({InputEvent::Click, button, {}, false, atUs ? *atUs : clockUs()});
 }
-void Engine::queueFocus(bool focused) { input_.push_back({InputEvent::Focus, 0, {}, focused}); }
+
+std::int64_t Engine::clockUs() const { return services_.clock ? services_.clock->nowUs() : 0; }
+
+std::int64_t Engine::inputTimeUs() const { return deliveringAtUs_ ? *deliveringAtUs_ : clockUs(); }
+void Engine::queueTextEdit(ObjectId field, std::string text) {
+    input_.push_back({InputEvent::Text, field, std::move(text), false, 0});
+}
+void Engine::queueFocus(bool focused) { input_.push_back({InputEvent::Focus, 0, {}, focused, 0}); }
 
 void Engine::post(std::function<void()> fn) {
     {
@@ -181,7 +187,9 @@ void Engine::deliverInput() {
                 Object* o = find(ev.target);
                 if (!o || !o->button || !o->button->interactable || !o->activeInHierarchy()) break;
                 std::vector<Binding> bindings = o->button->onClick;  // a handler may rebind
+                deliveringAtUs_ = ev.atUs;
                 for (Binding& b : bindings) b.call();
+                deliveringAtUs_.reset();
                 break;
             }
             case InputEvent::Text: {

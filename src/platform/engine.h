@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,8 +72,14 @@ public:
     Object* find(ObjectId id) const;     // nullptr once destroyed
     Scheduler& scheduler() { return scheduler_; }
 
-    // Input, delivered in the next frame's input step.
-    void queueClick(ObjectId button);
+    // Input, delivered in the next frame's input step. A click carries the
+    // platform monotonic clock's reading (µs) at which the press happened;
+    // without one it is stamped with the clock's reading when it is queued.
+    void queueClick(ObjectId button, std::optional<std::int64_t> atUs = std::nullopt);
+    // While a click's handlers run: that click's timestamp. Otherwise the
+    // monotonic clock's reading now (0 without a clock service).
+    std::int64_t inputTimeUs() const;
+    std::int64_t clockUs() const;
     void queueTextEdit(ObjectId field, std::string text);
     void queueFocus(bool focused);
     // Thread-safe: runs fn on the main thread in the next input step.
@@ -142,7 +149,9 @@ private:
         ObjectId target = 0;
         std::string text;
         bool focused = false;
+        std::int64_t atUs = 0;
     };
+    std::optional<std::int64_t> deliveringAtUs_;
     std::vector<InputEvent> input_;
     mutable std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;

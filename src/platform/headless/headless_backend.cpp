@@ -35,6 +35,7 @@ void HeadlessBackend::startEngine() {
     s.bridge = &bridge_;
     s.ads = &ads_;
     s.log = &log_;
+    s.clock = &clock_;
     engine_ = std::make_unique<Engine>(s);
     engine_->setTrace([this](const std::string& line) {
         if (!quietTrace_) journal_.add(line);
@@ -124,7 +125,11 @@ std::string HeadlessBackend::screenshot(const std::string& pngPath) {
 }
 
 void HeadlessBackend::runFrame(float dt) {
-    if (!engine_->quitRequested()) engine_->frame(dt);
+    if (engine_->quitRequested()) return;
+    // Input stamped before this point carries the frame's start; what the
+    // frame shows is the state once its time has passed.
+    clock_.advance(dt);
+    engine_->frame(dt);
 }
 
 }  // namespace tw

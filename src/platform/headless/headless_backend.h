@@ -14,6 +14,7 @@
 #include "platform/headless/journal_bridge.h"
 #include "platform/headless/journal_services.h"
 #include "platform/headless/scenario_host.h"
+#include "platform/headless/scripted_clock.h"
 #include "platform/memory_store.h"
 
 namespace tw {
@@ -53,7 +54,8 @@ public:
     void runFrame(float dt) override;
     bool ended() const override { return engine_->quitRequested(); }
 
-    void tap(Object& button) override { engine_->queueClick(button.id()); }
+    // Stamped with the clock's reading at the start of the frame that delivers it.
+    void tap(Object& button) override { engine_->queueClick(button.id(), clock_.nowUs()); }
     void type(Object& field, const std::string& text) override { engine_->queueTextEdit(field.id(), text); }
     void setFocus(bool focused) override { engine_->queueFocus(focused); }
     void setKey(std::string_view key, bool held) override { keys_.set(key, held); }
@@ -62,6 +64,7 @@ public:
     HeadlessDisplay& display() { return display_; }
     HeadlessAds& ads() { return ads_; }
     HeadlessFiles& files() { return files_; }
+    ScriptedClock& clock() { return clock_; }
 
 private:
     void startEngine();
@@ -79,6 +82,7 @@ private:
     JournalBridge bridge_{journal_};
     HeadlessAds ads_{journal_};
     JournalLog log_{journal_};
+    ScriptedClock clock_;
     void openDurableStore();
 
     std::unique_ptr<PreferenceStore> store_;

@@ -391,7 +391,8 @@ std::string ScenarioRunner::runExpect(Context& cx) {
         Target t;
         if (n != 4 && n != 5) return Context::usage("expect field TARGET VALUE [TOLERANCE]");
         if (auto e = cx.target(2, t); !e.empty()) return e;
-        if (n == 5 && t.kind != Target::FloatField) return "error: a tolerance is only for a float field";
+        if (n == 5 && t.kind != Target::FloatField && t.kind != Target::IntField)
+            return "error: a tolerance is only for a number field";
         std::string got, want = cx.w(3);
         switch (t.kind) {
             case Target::BoolField: {
@@ -402,9 +403,13 @@ std::string ScenarioRunner::runExpect(Context& cx) {
                 break;
             }
             case Target::IntField: {
-                long long v = 0;
+                long long v = 0, tol = 0;
                 if (auto e = cx.integer(3, INT32_MIN, INT32_MAX, v); !e.empty()) return e;
-                if (v == *t.intValue) return {};
+                if (n == 5) {
+                    if (auto e = cx.integer(4, 0, INT32_MAX, tol); !e.empty()) return e;
+                    want += " ±" + cx.w(4);
+                }
+                if (std::llabs(v - *t.intValue) <= tol) return {};
                 got = std::to_string(*t.intValue);
                 break;
             }

@@ -40,6 +40,8 @@ public:
     bool onDevice = false;
     int screenWidth = 0;
     int screenHeight = 0;
+    int okPressedAtMs = 0;  // the monotonic clock, from its first reading
+    int clockMs = 0;
 
     void describe(Inspector& ins) override {
         ins.ref("panel", panel);
@@ -67,6 +69,8 @@ public:
         ins.field("onDevice", onDevice);
         ins.field("screenWidth", screenWidth);
         ins.field("screenHeight", screenHeight);
+        ins.field("okPressedAtMs", okPressedAtMs);
+        ins.field("clockMs", clockMs);
     }
 
     void start() override { started = true; }
@@ -79,10 +83,18 @@ public:
         onDevice = services().display->onDevice();
         screenWidth = services().display->width();
         screenHeight = services().display->height();
+        clockMs = sinceFirstReading(engine().clockUs());
     }
     void onApplicationFocus(bool f) override { focused = f; }
 
+    int sinceFirstReading(std::int64_t us) {
+        if (!firstUs) firstUs = us;
+        return int((us - firstUs) / 1000);
+    }
+    std::int64_t firstUs = 0;
+
     void OnOkClick() {
+        okPressedAtMs = sinceFirstReading(engine().inputTimeUs());
         services().audio->playOnce(*sound);
         startSequence(waitForOkClick());
     }
