@@ -124,7 +124,7 @@ void GameManager::gameOver(Side s) {
     setInteractable(blackPlayer, false);
 }
 
-bool GameManager::gameModeMatches() { return services().prefs->getInt(keys::gameMode) == rules_.gameType; }
+bool GameManager::gameModeMatches() { return services().prefs->getInt(keys::gameMode) == type_.mode; }
 
 void GameManager::showBudget(Object* hour, Object* min, Object* sec) {
     PreferenceStore& prefs = *services().prefs;
@@ -237,7 +237,7 @@ Sequence GameManager::waitForconfirmationYesClick() {
     PreferenceStore& prefs = *services().prefs;
     switch (prefs.getInt(keys::confirmation)) {
         case 3:
-            engine().loadScreen(rules_.screen);
+            engine().loadScreen(type_.screen);
             break;
         case 2:
             prefs.setInt(keys::gameMode, 1);

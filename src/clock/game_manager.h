@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "clock/game_type.h"
 #include "clock/prefs_keys.h"
 #include "platform/component.h"
 
@@ -16,24 +17,22 @@ namespace tw {
 
 class InterstitialAdScene;
 
-// Everything the two game screens do differently.
+// Everything the two game screens do differently besides their game type.
 struct GameRules {
     std::string_view className;
-    const char* screen;           // loaded again by a restart
-    std::int32_t gameType;        // compared with "gameMode"
     keys::BudgetKeys budget;      // committed budget read at activation and Start
     std::string_view movePrefix;  // before the move counter
     bool refillAfterMove;         // each-move: a tap refills the mover's clock
 };
 
-inline constexpr GameRules kSameTimeRules{"samemanager", kGamePlaySameTime, 1, keys::sameBudget, "Moves Made : ",
-                                          false};
-inline constexpr GameRules kEachMoveRules{"eachmanager", kGamePlayEachMoveTime, 2, keys::eachBudget, "Moves : ",
-                                          true};
+inline constexpr GameRules kSameTimeRules{"samemanager", keys::sameBudget, "Moves Made : ", false};
+inline constexpr GameRules kEachMoveRules{"eachmanager", keys::eachBudget, "Moves : ", true};
 
 class GameManager : public Component {
 public:
-    explicit GameManager(const GameRules& rules) : rules_(rules) {}
+    // `type` gives the screen a restart loads and the "gameMode" value the
+    // clocks run under.
+    GameManager(const GameRules& rules, const GameType& type) : rules_(rules), type_(type) {}
 
     std::string_view className() const override { return rules_.className; }
     void describe(Inspector& ins) override;
@@ -119,6 +118,7 @@ private:
     Sequence waitForconfirmationNoClick();
 
     const GameRules& rules_;
+    const GameType& type_;
     float time1 = 0;
     float time2 = 0;
 };

@@ -27,10 +27,10 @@ void manager_mainMenu::describe(Inspector& ins) {
     ins.ref("btnClickSound", btnClickSound);
     ins.field("whiteName", whiteName);
     ins.field("blackName", blackName);
-    ins.ref("sameTime", sameTime);
-    ins.ref("eachMoveTime", eachMoveTime);
-    ins.ref("same", same);
-    ins.ref("eachMove", eachMove);
+    for (TypeChoice& t : types) {
+        ins.ref(t.type->menuAreaRef, t.area);
+        ins.ref(t.type->menuButtonRef, t.button);
+    }
     ins.ref("confirmationScreen", confirmationScreen);
     ins.ref("confirmationText", confirmationText);
     ins.ref("internetMenu", internetMenu);
@@ -39,8 +39,7 @@ void manager_mainMenu::describe(Inspector& ins) {
     ins.handler("WhitePlayer", [this] { WhitePlayer(); });
     ins.handler("BlackPlayer", [this] { BlackPlayer(); });
     ins.handler("OnReadyClick", [this] { OnReadyClick(); });
-    ins.handler("sameClick", [this] { sameClick(); });
-    ins.handler("eachMoveClick", [this] { eachMoveClick(); });
+    for (std::size_t i = 0; i < types.size(); ++i) ins.handler(types[i].type->menuHandler, [this, i] { typeClick(i); });
     ins.handler("InternetOkClick", [this] { InternetOkClick(); });
     ins.handler("confirmationYesClick", [this] { confirmationYesClick(); });
     ins.handler("confirmationNoClick", [this] { confirmationNoClick(); });
@@ -49,9 +48,10 @@ void manager_mainMenu::describe(Inspector& ins) {
 void manager_mainMenu::awake() {
     assert(editText1 && editText1->inputField && editText2 && editText2->inputField &&
            "manager_mainMenu: both name fields must be wired input fields");
-    assert(same && same->button && eachMove && eachMove->button &&
-           "manager_mainMenu: both game-type buttons must be wired buttons");
-    assert(btnClickSound && sameTime && eachMoveTime && internetMenu && internetOk && confirmationScreen &&
+    for ([[maybe_unused]] TypeChoice& t : types)
+        assert(t.type && t.button && t.button->button && t.area &&
+               "manager_mainMenu: every game type needs its button and area");
+    assert(btnClickSound && internetMenu && internetOk && confirmationScreen &&
            confirmationText && confirmationText->label && "manager_mainMenu: a panel or the click sound is not wired");
     whiteName = true;
     blackName = true;
@@ -77,8 +77,9 @@ void manager_mainMenu::BlackPlayer() {
 }
 
 void manager_mainMenu::OnReadyClick() { widgets::pressed(*this, btnClickSound, waitForReadyClick()); }
-void manager_mainMenu::sameClick() { widgets::pressed(*this, btnClickSound, waitForsameClick()); }
-void manager_mainMenu::eachMoveClick() { widgets::pressed(*this, btnClickSound, waitForEachMoveClick()); }
+void manager_mainMenu::typeClick(std::size_t index) {
+    widgets::pressed(*this, btnClickSound, waitForTypeClick(index));
+}
 void manager_mainMenu::confirmationYesClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationYesClick()); }
 void manager_mainMenu::confirmationNoClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationNoClick()); }
 
@@ -94,28 +95,23 @@ Sequence manager_mainMenu::waitForReadyClick() {
     PreferenceStore& prefs = *services().prefs;
     prefs.setString(keys::whitePlayerName, whiteName ? kWhiteDefault : editText1->inputField->text);
     prefs.setString(keys::blackPlayerName, blackName ? kBlackDefault : editText2->inputField->text);
+    // A "gameMode" no type has loads nothing: the menu stays.
     const int mode = prefs.getInt(keys::gameMode);
-    if (mode == 1) engine().loadScreen(kGamePlaySameTime);
-    else if (mode == 2) engine().loadScreen(kGamePlayEachMoveTime);
+    for (TypeChoice& t : types)
+        if (t.type->mode == mode) engine().loadScreen(t.type->screen);
 }
 
-Sequence manager_mainMenu::waitForsameClick() {
+Sequence manager_mainMenu::waitForTypeClick(std::size_t index) {
     co_await seconds(widgets::kButtonDelay);
-    choose(1);
+    choose(index);
 }
 
-Sequence manager_mainMenu::waitForEachMoveClick() {
-    co_await seconds(widgets::kButtonDelay);
-    choose(2);
-}
-
-void manager_mainMenu::choose(int gameMode) {
-    const bool sameChosen = gameMode == 1;
-    widgets::setInteractable(same, !sameChosen);
-    widgets::setInteractable(eachMove, sameChosen);
-    widgets::setShown(sameTime, sameChosen);
-    widgets::setShown(eachMoveTime, !sameChosen);
-    services().prefs->setInt(keys::gameMode, gameMode);
+void manager_mainMenu::choose(std::size_t index) {
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        widgets::setInteractable(types[i].button, i != index);
+        widgets::setShown(types[i].area, i == index);
+    }
+    services().prefs->setInt(keys::gameMode, types[index].type->mode);
 }
 
 Sequence manager_mainMenu::waitforinternetOkClick() {

@@ -1,8 +1,11 @@
 // Controller of "MainMenu": the two name fields, the game-type buttons and
-// their areas, Ready, the no-network panel, the back-key quit confirmation
+// their areas (one of each per row of the game-type table), Ready, the no-network panel, the back-key quit confirmation
 // and the advert request 5 s after the menu becomes active.
 #pragma once
 
+#include <vector>
+
+#include "clock/game_type.h"
 #include "platform/component.h"
 
 namespace tw {
@@ -20,8 +23,8 @@ public:
     void WhitePlayer();
     void BlackPlayer();
     void OnReadyClick();
-    void sameClick();
-    void eachMoveClick();
+    // The game type at `index` of `types` is chosen.
+    void typeClick(std::size_t index);
     void InternetOkClick();
     void confirmationYesClick();
     void confirmationNoClick();
@@ -29,10 +32,15 @@ public:
     Object* editText1 = nullptr;
     Object* editText2 = nullptr;
     Object* btnClickSound = nullptr;
-    Object* sameTime = nullptr;
-    Object* eachMoveTime = nullptr;
-    Object* same = nullptr;
-    Object* eachMove = nullptr;
+    // Every game type offered, in button order, with its button and the area
+    // the button shows; described by the type's own names ("same",
+    // "sameTime", "sameClick").
+    struct TypeChoice {
+        const GameType* type = nullptr;
+        Object* button = nullptr;
+        Object* area = nullptr;
+    };
+    std::vector<TypeChoice> types;
     Object* confirmationScreen = nullptr;
     Object* confirmationText = nullptr;
     Object* internetMenu = nullptr;
@@ -41,14 +49,14 @@ public:
 
 private:
     Sequence waitForReadyClick();
-    Sequence waitForsameClick();
-    Sequence waitForEachMoveClick();
+    Sequence waitForTypeClick(std::size_t index);
     Sequence waitforinternetOkClick();
     Sequence waitForconfirmationYesClick();
     Sequence waitForconfirmationNoClick();
 
-    // Shows the area of one game type, locks its button and stores "gameMode".
-    void choose(int gameMode);
+    // Shows the area of one game type, hides the others, locks its button and
+    // stores "gameMode".
+    void choose(std::size_t index);
 
     bool whiteName = true;
     bool blackName = true;

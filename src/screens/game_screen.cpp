@@ -8,6 +8,7 @@
 #include "clock/game_manager.h"
 #include "clock/widgets.h"
 #include "screens/game_layout.h"
+#include "screens/game_types.h"
 #include "screens/look.h"
 #include "screens/screens.h"
 #include "screens/time_panel_layout.h"
@@ -85,14 +86,15 @@ Half buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl, const Ga
     return h;
 }
 
-void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, const TimePanelRules& panelRules) {
+void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, const TimePanelRules& panelRules,
+                     const GameType& type) {
     look::panel(screen, "Background", look::rect(0, 0, 1, 1), look::kBackground);
     Object& sound = look::clickSound(screen);
     Object& advert = screen.addChild("InterstitialAd");
     advert.rect = look::rect(0, 0, 0, 0);
     InterstitialAdScene& inter = advert.addComponent<InterstitialAdScene>();
 
-    GameManager& m = screen.addComponent<GameManager>(rules);
+    GameManager& m = screen.addComponent<GameManager>(rules, type);
     TimePanel& panel = screen.addComponent<TimePanel>(panelRules);
     m.btnClickSound = &sound;
     m.inter = &inter;
@@ -153,8 +155,7 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
                                   0.6f, look::kTextMuted);
     layout.facingFar.push_back(&waiting);
     m.whitePlayerMessage = &look::label(ready, "Greeting", look::rect(0.05f, 0.36f, 0.9f, 0.08f), "", 0.55f);
-    look::label(ready, "Game", look::rect(0.05f, 0.28f, 0.9f, 0.06f),
-                rules.refillAfterMove ? "Each-move game" : "Same-time game", 0.6f, look::kAccent);
+    look::label(ready, "Game", look::rect(0.05f, 0.28f, 0.9f, 0.06f), type.title, 0.6f, look::kAccent);
     bindClick(look::button(ready, "Start", look::rect(0.2f, 0.5f, 0.6f, 0.12f), "Start", look::kAccent,
                            look::kBackground),
               m, "OnStartClick");
@@ -183,11 +184,11 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
 }  // namespace
 
 void buildGamePlaySameTime(Engine& engine, Object& screen) {
-    buildGameScreen(engine, screen, kSameTimeRules, inGameSameTimeRules());
+    buildGameScreen(engine, screen, kSameTimeRules, inGameSameTimeRules(), gameTypeOfScreen(kGamePlaySameTime));
 }
 
 void buildGamePlayEachMoveTime(Engine& engine, Object& screen) {
-    buildGameScreen(engine, screen, kEachMoveRules, inGameEachMoveRules());
+    buildGameScreen(engine, screen, kEachMoveRules, inGameEachMoveRules(), gameTypeOfScreen(kGamePlayEachMoveTime));
 }
 
 }  // namespace tw

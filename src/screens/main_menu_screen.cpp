@@ -1,5 +1,6 @@
 #include "ads/interstitial_ad_scene.h"
 #include "menus/manager_main_menu.h"
+#include "screens/game_types.h"
 #include "screens/look.h"
 #include "screens/menu_column.h"
 #include "screens/menu_music.h"
@@ -65,23 +66,23 @@ void buildMainMenu(Engine& engine, Object& screen) {
     bindEdit(*menu.editText1, menu, "WhitePlayer");
     bindEdit(*menu.editText2, menu, "BlackPlayer");
 
-    Object& same = look::button(column, "SameButton", look::rect(0.06f, 0.28f, 0.43f, 0.065f), "Same time");
-    Object& eachMove = look::button(column, "EachMoveButton", look::rect(0.51f, 0.28f, 0.43f, 0.065f), "Each move");
-    // The same-time game is the one chosen when the menu opens ("gameMode" 1).
-    same.button->interactable = false;
-    bindClick(same, menu, "sameClick");
-    bindClick(eachMove, menu, "eachMoveClick");
-    menu.same = &same;
-    menu.eachMove = &eachMove;
-
-    Object& sameArea = look::panel(column, "SameTimeArea", look::rect(0.06f, 0.37f, 0.88f, 0.4f), look::kPanel);
-    Object& eachArea = look::panel(column, "EachMoveArea", look::rect(0.06f, 0.37f, 0.88f, 0.4f), look::kPanel, false);
-    sameArea.image->corner = 0.05f;
-    eachArea.image->corner = 0.05f;
-    buildMainMenuTimePanel(engine, sameArea, clickSound, &inter, GameType::SameTime);
-    buildMainMenuTimePanel(engine, eachArea, clickSound, &inter, GameType::EachMove);
-    menu.sameTime = &sameArea;
-    menu.eachMoveTime = &eachArea;
+    // A button and an area per game type; the first type is the one chosen
+    // when the menu opens ("gameMode" 1), its button locked and its area shown.
+    auto table = gameTypeTable();
+    const float gap = 0.02f, width = (0.88f - gap * float(table.size() - 1)) / float(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const GameType& type = table[i].type;
+        Object& button = look::button(column, std::string(type.menuButtonRef) + "Button",
+                                      look::rect(0.06f + float(i) * (width + gap), 0.28f, width, 0.065f),
+                                      type.menuCaption);
+        button.button->interactable = i != 0;
+        Object& area = look::panel(column, std::string(type.menuAreaRef) + "Area", look::rect(0.06f, 0.37f, 0.88f, 0.4f),
+                                   look::kPanel, i == 0);
+        area.image->corner = 0.05f;
+        table[i].buildMenuArea(engine, area, MenuAreaParts{&clickSound, &inter});
+        menu.types.push_back({&type, &button, &area});
+        bindClick(button, menu, type.menuHandler);
+    }
 
     Object& ready = look::button(column, "ReadyButton", look::rect(0.2f, 0.8f, 0.6f, 0.075f), "Ready", look::kAccent,
                                  look::kBackground);

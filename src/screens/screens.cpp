@@ -1,14 +1,14 @@
 #include "screens/screens.h"
 
 #include "clock/prefs_keys.h"
+#include "screens/game_types.h"
 
 namespace tw {
 
 void registerAllScreens(Engine& engine) {
     engine.registerScreen(kLaunchScreen, buildLaunchScreen);
     engine.registerScreen(kMainMenu, buildMainMenu);
-    engine.registerScreen(kGamePlaySameTime, buildGamePlaySameTime);
-    engine.registerScreen(kGamePlayEachMoveTime, buildGamePlayEachMoveTime);
+    for (const GameTypeEntry& entry : gameTypeTable()) engine.registerScreen(entry.type.screen, entry.buildScreen);
 }
 
 }  // namespace tw

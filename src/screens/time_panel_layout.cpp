@@ -8,10 +8,6 @@
 namespace tw {
 
 namespace {
-const TimePanelRules& mainMenuRules(GameType type) {
-    return type == GameType::SameTime ? mainMenuSameTimeRules() : mainMenuEachMoveRules();
-}
-
 void stepper(Object& parent, const std::string& name, Rect r, const std::string& caption, TimePanel& panel,
              std::string_view handler) {
     Object& b = look::button(parent, name, r, caption, look::kButton, look::kText);
@@ -31,8 +27,7 @@ void buildTimeRow(Object& row, TimePanel& panel, TimeRow which, Color color, flo
 }
 
 Object& buildTimeEditPanel(Object& parent, Rect rect, TimePanel& panel) {
-    Object& edit = look::panel(parent, panel.rules().prefix == "same" ? "sameTimeSetting" : "eachTimeSetting", rect,
-                               look::kPanel, false);
+    Object& edit = look::panel(parent, std::string(panel.rules().editPanelName), rect, look::kPanel, false);
     edit.image->corner = 0.06f;
     panel.editPanel = &edit;
 
@@ -66,15 +61,14 @@ Object& buildTimeEditPanel(Object& parent, Rect rect, TimePanel& panel) {
     return edit;
 }
 
-void buildMainMenuTimePanel(Engine&, Object& area, Object& clickSound, InterstitialAdScene* inter, GameType type) {
-    const TimePanelRules& rules = mainMenuRules(type);
+void buildMainMenuTimePanel(Engine&, Object& area, Object& clickSound, InterstitialAdScene* inter,
+                            const TimePanelRules& rules, const char* caption) {
     Object& holder = area.addChild(std::string(rules.className));
     TimePanel& panel = holder.addComponent<TimePanel>(rules);
     panel.btnClickSound = &clickSound;
     panel.inter = inter;
 
-    look::label(holder, "Caption", look::rect(0.05f, 0.0f, 0.9f, 0.16f),
-                type == GameType::SameTime ? "Time per player" : "Time per move", 0.6f, look::kTextMuted);
+    look::label(holder, "Caption", look::rect(0.05f, 0.0f, 0.9f, 0.16f), caption, 0.6f, look::kTextMuted);
     Object& time = look::panel(holder, "TimeButton", look::rect(0.1f, 0.18f, 0.8f, 0.5f), look::kButton);
     time.image->corner = 0.18f;
     time.button = Button{};

@@ -11,10 +11,8 @@ namespace tw {
 
 class InterstitialAdScene;
 
-enum class GameType { SameTime = 1, EachMove = 2 };
-
 void buildMainMenuTimePanel(Engine& engine, Object& area, Object& clickSound, InterstitialAdScene* inter,
-                            GameType type);
+                            const TimePanelRules& rules, const char* caption);
 
 // A hidden editing panel inside `parent`: the Top row (the committed budget),
 // the Inside row with a plus and a minus stepper per column, Set and Cancel,

@@ -24,18 +24,24 @@ using R = TimeRow;
 }  // namespace
 
 namespace {
+// Both panels of one game type, in the menu and in the game, edit in a panel
+// of the same name.
+std::string_view editPanelName(std::string_view prefix) {
+    return prefix == "same" ? "sameTimeSetting" : "eachTimeSetting";
+}
+
 // The main menu shows one Outside row and asks for an advert after Set; the
 // game screens show a row on each player's side, write fewer rows at
 // activation and leave adverts to the screen's settings button.
 TimePanelRules mainMenuPanel(std::string_view className, std::string_view prefix, keys::BudgetKeys committed,
                              keys::BudgetKeys working, std::array<std::string_view, 3> handlers, bool hoursWrap) {
-    return {className, prefix, committed, working, handlers[0], handlers[1], handlers[2], hoursWrap, true,
+    return {className, prefix, editPanelName(prefix), committed, working, handlers[0], handlers[1], handlers[2], hoursWrap, true,
             {R::Inside, R::Outside, R::Top}, {R::Inside, R::Outside, R::Top}, {R::Outside, R::Top, R::Inside}};
 }
 
 TimePanelRules inGamePanel(std::string_view className, std::string_view prefix, keys::BudgetKeys committed,
                            keys::BudgetKeys working, std::array<std::string_view, 3> handlers) {
-    return {className, prefix, committed, working, handlers[0], handlers[1], handlers[2], false, false,
+    return {className, prefix, editPanelName(prefix), committed, working, handlers[0], handlers[1], handlers[2], false, false,
             {R::Inside, R::OutsideP1, R::OutsideP2, R::Top}, {R::Inside, R::Top},
             {R::Top, R::OutsideP1, R::OutsideP2, R::Inside}};
 }

@@ -25,6 +25,7 @@ enum class TimeUnit { Hr, Min, Sec };
 struct TimePanelRules {
     std::string_view className;
     std::string_view prefix;  // "same" or "each": the start of every field name
+    std::string_view editPanelName;  // the editing panel's object
     keys::BudgetKeys committed;
     keys::BudgetKeys working;
     std::string_view openHandler;
