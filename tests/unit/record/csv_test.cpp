@@ -1,0 +1,50 @@
+#include "record/csv.h"
+
+#include <gtest/gtest.h>
+
+namespace tw::record {
+namespace {
+
+TEST(RecordCsv, FieldsQuotedPerRfc4180) {
+    struct Row {
+        const char* name;
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Row> rows = {
+        {"plain", "Anna", "Anna"},
+        {"empty", "", ""},
+        {"spaces and semicolons stay bare", "Anna Maria; 2", "Anna Maria; 2"},
+        {"comma", "Smith, John", "\"Smith, John\""},
+        {"quote doubled", "John \"JJ\" Smith", "\"John \"\"JJ\"\" Smith\""},
+        {"lone quote", "\"", "\"\"\"\""},
+        {"newline", "Line1\nLine2", "\"Line1\nLine2\""},
+        {"carriage return", "a\rb", "\"a\rb\""},
+        {"all of them", "a,\"b\"\r\nc", "\"a,\"\"b\"\"\r\nc\""},
+        {"utf-8 untouched", "Jürgen Ö", "Jürgen Ö"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(csvField(row.in), row.out) << row.name;
+}
+
+TEST(RecordCsv, OneRowPerPressWithHeader) {
+    Game game;
+    game.id = 7;
+    game.startedUnixMs = 1766515537123;  // 2025-12-23 18:45:37 UTC
+    game.type = "tournament";
+    game.control = "40/5400:1800+30";
+    game.white = "Smith, John";
+    game.black = "Ann \"Ace\"\nO'Neil";
+    game.presses = {{1, 1, 4200, 5400800, 5000}, {2, 2, 61000, 5339000, 0}};
+    EXPECT_EQ(gameToCsv(game),
+              "game,started_utc,type,control,white,black,ply,move,side,player,used_ms,clock_ms,added_ms\r\n"
+              "7,2025-12-23 18:45:37,tournament,40/5400:1800+30,\"Smith, John\",\"Ann \"\"Ace\"\"\nO'Neil\","
+              "1,1,1,\"Smith, John\",4200,5400800,5000\r\n"
+              "7,2025-12-23 18:45:37,tournament,40/5400:1800+30,\"Smith, John\",\"Ann \"\"Ace\"\"\nO'Neil\","
+              "2,1,2,\"Ann \"\"Ace\"\"\nO'Neil\",61000,5339000,0\r\n");
+    game.presses.clear();
+    EXPECT_EQ(gameToCsv(game),
+              "game,started_utc,type,control,white,black,ply,move,side,player,used_ms,clock_ms,added_ms\r\n");
+}
+
+}  // namespace
+}  // namespace tw::record
