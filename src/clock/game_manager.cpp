@@ -97,6 +97,7 @@ void GameManager::update() {
     }
     if (!start || pause) return;
     engine().hintCountdown(std::max(std::fabs(time1), std::fabs(time2)));
+    engine().markClockRunning();
     // Each side reads "gameMode" afresh: nothing of the store is cached.
     if (white && gameModeMatches()) clockStep(side(1));
     if (black && gameModeMatches()) clockStep(side(2));

@@ -145,6 +145,7 @@ void Engine::frame(float dt) {
     ++frameCount_;
     wakeRequested_ = false;
     countdownHint_ = 0;
+    clockRunning_ = false;
     scheduler_.setClock(frameCount_, time_);
     deliverInput();
 

@@ -102,6 +102,10 @@ public:
     // times on the finest grid on which such a countdown subtracts exactly.
     void hintCountdown(double magnitude) { countdownHint_ = std::max(countdownHint_, magnitude); }
     double countdownHint() const { return countdownHint_; }
+    // A component whose clock is running says so in update(), every frame;
+    // the desktop keeps the screen awake while a clock ran in the last frame.
+    void markClockRunning() { clockRunning_ = true; }
+    bool clockRanLastFrame() const { return clockRunning_; }
     bool hasPendingInput() const;
     // A component became active before its start(): the next frame runs it.
     void requestStart() { startPending_ = true; }
@@ -134,6 +138,7 @@ private:
     double wakeAt_ = 0;
     bool wakeRequested_ = false;
     double countdownHint_ = 0;
+    bool clockRunning_ = false;
     bool startPending_ = false;
 
     ObjectId nextId_ = 1;

@@ -37,6 +37,7 @@ MixerAudio::MixerAudio() {
     channelOwner.assign(kChannels, 0);
     clips.push_back({"click", synthClick(kRate), nullptr});
     clips.push_back({"splash", synthChime(kRate), nullptr});
+    clips.push_back({"beep", synthBeep(kRate), nullptr});
     clips.push_back({"music", synthMusicLoop(kRate), nullptr});
     for (Clip& c : clips) {
         // QuickLoad keeps pointing at our buffer, which lives as long as the clip.
@@ -66,7 +67,7 @@ void MixerAudio::play(Object& source, bool loop) {
     assert(source.audio && "audio: the object has no audio source");
     if (!source.audio) return;
     const std::string& name = source.audio->clip;
-    bool known = name == "click" || name == "splash" || name == "music";
+    bool known = name == "click" || name == "splash" || name == "beep" || name == "music";
     assert(known && "audio: the source names a clip the app does not make");
     if (!known) {
         if (reportedUnknown.insert(name).second) reportBackendProblem("audio: no clip named \"" + name + "\"");

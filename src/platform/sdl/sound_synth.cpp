@@ -79,6 +79,13 @@ Samples synthClick(int rate) {
     return toPcm(buf);
 }
 
+Samples synthBeep(int rate) {
+    assert(rate > 0 && "synthBeep: the sample rate must be positive");
+    std::vector<float> buf(std::size_t(0.09 * rate), 0.0f);
+    addNote(buf, rate, {0, 0.09, 1320, 0.35, 0.003, 0.05, 0.0}, false);
+    return toPcm(buf);
+}
+
 Samples synthChime(int rate) {
     assert(rate > 0 && "synthChime: the sample rate must be positive");
     std::vector<float> buf(std::size_t(1.6 * rate), 0.0f);

@@ -11,6 +11,8 @@ using Samples = std::vector<std::int16_t>;
 
 // A short, dry button click (about 30 ms).
 Samples synthClick(int rate);
+// A short, clear beep for a clock's last seconds (about 90 ms).
+Samples synthBeep(int rate);
 // A soft two-note chime for the splash (about 1.6 s).
 Samples synthChime(int rate);
 // Four quiet bars of arpeggiated chords over a bass line. Note tails wrap
