@@ -1,0 +1,491 @@
+#include "platform/sqlite/game_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace tw {
+
+namespace {
+
+// Version 1 had no added_ms; the migration adds it with 0 for old presses.
+constexpr const char* kCreateSchema =
+    "CREATE TABLE games("
+    " id INTEGER PRIMARY KEY, started_ms INTEGER NOT NULL, type TEXT NOT NULL, control TEXT NOT NULL,"
+    " white TEXT NOT NULL, black TEXT NOT NULL, result TEXT, reason TEXT);"
+    "CREATE TABLE presses("
+    " game INTEGER NOT NULL, ply INTEGER NOT NULL, side INTEGER NOT NULL, used_ms INTEGER NOT NULL,"
+    " clock_ms INTEGER NOT NULL, added_ms INTEGER NOT NULL DEFAULT 0,"
+    " PRIMARY KEY(game, ply)) WITHOUT ROWID;"
+    "PRAGMA user_version = 2;";
+constexpr const char* kMigrateFrom1 =
+    "ALTER TABLE presses ADD COLUMN added_ms INTEGER NOT NULL DEFAULT 0;"
+    "PRAGMA user_version = 2;";
+
+constexpr const char* kInsertGame =
+    "INSERT INTO games(started_ms, type, control, white, black) VALUES(?1, ?2, ?3, ?4, ?5)";
+constexpr const char* kInsertPress =
+    "INSERT INTO presses(game, ply, side, used_ms, clock_ms, added_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6)";
+constexpr const char* kEndGame = "UPDATE games SET result = ?2, reason = ?3 WHERE id = ?1";
+constexpr const char* kGameColumns =
+    "SELECT id, started_ms, type, control, white, black, result, reason,"
+    " (SELECT count(*) FROM presses WHERE game = games.id) FROM games";
+
+bool isDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void makeParentDirs(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        std::string dir = path.substr(0, slash);
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
+    }
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+int queryInt(sqlite3* db, const char* sql, std::int64_t& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            out = sqlite3_column_int64(stmt, 0);
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            out = 0;
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const void* bytes = sqlite3_column_blob(stmt, column);
+    int size = sqlite3_column_bytes(stmt, column);
+    return bytes ? std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size)) : std::string();
+}
+
+void bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+record::Game gameFromRow(sqlite3_stmt* stmt) {
+    record::Game game;
+    game.id = sqlite3_column_int64(stmt, 0);
+    game.startedUnixMs = sqlite3_column_int64(stmt, 1);
+    game.type = columnText(stmt, 2);
+    game.control = columnText(stmt, 3);
+    game.white = columnText(stmt, 4);
+    game.black = columnText(stmt, 5);
+    if (sqlite3_column_type(stmt, 7) != SQLITE_NULL) {
+        game.result = columnText(stmt, 6);
+        game.reason = columnText(stmt, 7);
+    }
+    game.pressCount = sqlite3_column_int(stmt, 8);
+    return game;
+}
+
+std::string envOrEmpty(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::int64_t nowUnixMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+GameStore::GameStore(std::string path) : path_(std::move(path)) {
+    if (path_.empty()) {
+        goWithoutHistory("has an empty name");
+        return;
+    }
+    makeParentDirs(path_);
+    openOrRecover();
+}
+
+GameStore::~GameStore() {
+    if (inGame()) end("*", "closed");
+    close();
+}
+
+void GameStore::openOrRecover() {
+    Opened opened = open();
+    if (opened == Opened::Damaged) {
+        close();
+        moveAside();
+        if (movedAsideTo_.empty()) {
+            goWithoutHistory("is damaged");
+            return;
+        }
+        opened = open();
+    }
+    if (opened != Opened::Ok) goWithoutHistory(failure_.empty() ? "cannot be opened (" + lastError() + ")" : failure_);
+}
+
+GameStore::Opened GameStore::open() {
+    failure_.clear();
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    // A damaged file is kept as it was found: no WAL folded in on close.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        failure_ = "is read-only";
+        return Opened::Failed;
+    }
+    // Everything that can tell a file is not ours is read before anything is written.
+    std::int64_t version = 0;
+    Opened known = checkVersion(version);
+    if (known != Opened::Ok) return known;
+    if (version == kSchemaVersion) {
+        Opened prepared = prepareStatements();
+        if (prepared != Opened::Ok) return prepared;
+    }
+
+    char* message = nullptr;
+    std::string mode;
+    rc = sqlite3_exec(
+        db_, "PRAGMA journal_mode=WAL",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &mode, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+    if (mode != "wal") std::fprintf(stderr, "tockwise: games file %s runs without WAL (%s)\n", path_.c_str(), mode.c_str());
+    if (!exec("PRAGMA synchronous=FULL", rc)) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+
+    if (version != kSchemaVersion) {
+        Opened schema = createOrMigrate();
+        if (schema != Opened::Ok) return schema;
+        Opened prepared = prepareStatements();
+        if (prepared != Opened::Ok) return prepared;
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return Opened::Ok;
+}
+
+GameStore::Opened GameStore::checkVersion(std::int64_t& version) {
+    int rc = queryInt(db_, "PRAGMA user_version", version);
+    if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+    if (version > kSchemaVersion) {
+        failure_ = "was written by a newer Tockwise (schema " + std::to_string(version) + ")";
+        return Opened::Failed;
+    }
+    if (version == 0) {
+        std::int64_t tables = 0;
+        rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", tables);
+        if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+        // Tables without our version number are someone else's file.
+        if (tables > 0) return Opened::Damaged;
+    }
+    return Opened::Ok;
+}
+
+GameStore::Opened GameStore::createOrMigrate() {
+    int rc = SQLITE_OK;
+    // One transaction: a kill mid-way leaves the old version whole.
+    if (!exec("BEGIN IMMEDIATE", rc)) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+    std::int64_t again = 0;
+    rc = queryInt(db_, "PRAGMA user_version", again);
+    // Another process may have done it while we waited for the lock.
+    if (rc == SQLITE_OK && again == 0) exec(kCreateSchema, rc);
+    else if (rc == SQLITE_OK && again == 1) exec(kMigrateFrom1, rc);
+    if (rc != SQLITE_OK) {
+        int failedRc = rc;
+        exec("ROLLBACK", rc);
+        return isDamage(failedRc) || (failedRc & 0xff) == SQLITE_ERROR ? Opened::Damaged : Opened::Failed;
+    }
+    if (!exec("COMMIT", rc)) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+    return Opened::Ok;
+}
+
+GameStore::Opened GameStore::prepareStatements() {
+    for (auto [sql, stmt] : {std::pair{kInsertGame, &insertGame_}, std::pair{kInsertPress, &insertPress_},
+                             std::pair{kEndGame, &endGame_}}) {
+        int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        // Tables of our names laid out otherwise: not a file we can use as ours.
+        if (rc != SQLITE_OK) return (rc & 0xff) == SQLITE_ERROR || isDamage(rc) ? Opened::Damaged : Opened::Failed;
+    }
+    return Opened::Ok;
+}
+
+void GameStore::close() {
+    for (sqlite3_stmt** stmt : {&insertGame_, &insertPress_, &endGame_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void GameStore::moveAside() {
+    std::string base = path_ + ".corrupt-" + timestamp();
+    std::string aside = base;
+    for (int n = 2; exists(aside) || exists(aside + "-wal"); ++n) aside = base + "-" + std::to_string(n);
+    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+        std::fprintf(stderr, "tockwise: games file %s is damaged and could not be moved aside (%s)\n", path_.c_str(),
+                     std::strerror(errno));
+        reported_ = true;
+        return;
+    }
+    for (const char* suffix : {"-wal", "-shm"})
+        if (exists(path_ + suffix)) std::rename((path_ + suffix).c_str(), (aside + suffix).c_str());
+    movedAsideTo_ = aside;
+    std::fprintf(stderr, "tockwise: games file %s was damaged; kept it as %s and started a new game history\n",
+                 path_.c_str(), aside.c_str());
+}
+
+bool GameStore::exec(const char* sql, int& rc) {
+    rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK;
+}
+
+void GameStore::failed(int rc, const char* doing) {
+    gameId_ = 0;
+    if (isDamage(rc) && !recovered_) {
+        // Once a run: a file that keeps breaking is not chased.
+        recovered_ = true;
+        close();
+        moveAside();
+        if (!movedAsideTo_.empty()) {
+            openOrRecover();
+            return;
+        }
+    }
+    goWithoutHistory(std::string("could not be ") + doing + " (" + lastError() + ")");
+}
+
+void GameStore::goWithoutHistory(const std::string& why) {
+    if (!reported_)
+        std::fprintf(stderr, "tockwise: games file %s %s; games are not recorded in this run\n", path_.c_str(),
+                     why.c_str());
+    reported_ = true;
+    gameId_ = 0;
+    close();
+}
+
+std::string GameStore::lastError() const {
+    if (!db_) return "no connection";
+    return std::string(sqlite3_errmsg(db_)) + ", code " + std::to_string(sqlite3_extended_errcode(db_));
+}
+
+void GameStore::begin(const RecordedStart& start) { beginAt(start, nowUnixMs()); }
+
+void GameStore::beginAt(const RecordedStart& start, std::int64_t startedUnixMs) {
+    if (inGame()) end("*", "closed");
+    if (!db_) return;
+    sqlite3_bind_int64(insertGame_, 1, startedUnixMs);
+    bindText(insertGame_, 2, start.type);
+    bindText(insertGame_, 3, start.control);
+    bindText(insertGame_, 4, start.white);
+    bindText(insertGame_, 5, start.black);
+    int rc = sqlite3_step(insertGame_);
+    sqlite3_reset(insertGame_);
+    sqlite3_clear_bindings(insertGame_);
+    if (rc != SQLITE_DONE) return failed(rc, "written");
+    gameId_ = sqlite3_last_insert_rowid(db_);
+}
+
+void GameStore::press(const RecordedPress& press) {
+    if (!db_ || !inGame()) return;
+    // Writes to a file that was removed or replaced would succeed into nowhere.
+    int moved = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+        return goWithoutHistory("was removed or replaced while in use");
+    sqlite3_bind_int64(insertPress_, 1, gameId_);
+    sqlite3_bind_int(insertPress_, 2, press.ply);
+    sqlite3_bind_int(insertPress_, 3, press.side);
+    sqlite3_bind_int64(insertPress_, 4, press.usedMs);
+    sqlite3_bind_int64(insertPress_, 5, press.clockMs);
+    sqlite3_bind_int64(insertPress_, 6, press.addedMs);
+    int rc = sqlite3_step(insertPress_);
+    sqlite3_reset(insertPress_);
+    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        // A caller's slip, not a fault of the file: the first press stays.
+        if (!reportedDuplicate_)
+            std::fprintf(stderr, "tockwise: ply %d of game %lld recorded twice; kept the first\n", press.ply,
+                         static_cast<long long>(gameId_));
+        reportedDuplicate_ = true;
+        return;
+    }
+    if (rc != SQLITE_DONE) failed(rc, "written");
+}
+
+void GameStore::end(const std::string& result, const std::string& reason) {
+    if (!db_ || !inGame()) {
+        gameId_ = 0;
+        return;
+    }
+    sqlite3_bind_int64(endGame_, 1, gameId_);
+    bindText(endGame_, 2, result);
+    bindText(endGame_, 3, reason);
+    int rc = sqlite3_step(endGame_);
+    sqlite3_reset(endGame_);
+    sqlite3_clear_bindings(endGame_);
+    gameId_ = 0;
+    if (rc != SQLITE_DONE) failed(rc, "written");
+}
+
+std::vector<record::Game> GameStore::list(int offset, int limit) {
+    std::vector<record::Game> games;
+    if (!db_) return games;
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = std::string(kGameColumns) + " ORDER BY id DESC LIMIT ?1 OFFSET ?2";
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int(stmt, 1, limit);
+        sqlite3_bind_int(stmt, 2, offset > 0 ? offset : 0);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) games.push_back(gameFromRow(stmt));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        failed(rc, "read");
+        games.clear();
+    }
+    return games;
+}
+
+std::optional<record::Game> GameStore::load(std::int64_t id) {
+    if (!db_) return std::nullopt;
+    std::optional<record::Game> game;
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = std::string(kGameColumns) + " WHERE id = ?1";
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(stmt, 1, id);
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            game = gameFromRow(stmt);
+            rc = SQLITE_DONE;
+        }
+    }
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    if (rc == SQLITE_DONE && game) {
+        rc = sqlite3_prepare_v2(db_,
+                                "SELECT side, ply, used_ms, clock_ms, added_ms FROM presses WHERE game = ?1 ORDER BY ply",
+                                -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_int64(stmt, 1, id);
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                game->presses.push_back({sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1),
+                                         sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3),
+                                         sqlite3_column_int64(stmt, 4)});
+        }
+        sqlite3_finalize(stmt);
+    }
+    if (rc != SQLITE_DONE) {
+        failed(rc, "read");
+        return std::nullopt;
+    }
+    return game;
+}
+
+std::optional<std::int64_t> GameStore::find(std::string_view idOrLast) {
+    if (!db_) return std::nullopt;
+    std::int64_t id = 0;
+    if (idOrLast == "last") {
+        int rc = queryInt(db_, "SELECT max(id) FROM games", id);
+        if (rc != SQLITE_OK) {
+            failed(rc, "read");
+            return std::nullopt;
+        }
+        return id > 0 ? std::optional(id) : std::nullopt;
+    }
+    auto [end, ec] = std::from_chars(idOrLast.data(), idOrLast.data() + idOrLast.size(), id);
+    if (ec != std::errc() || end != idOrLast.data() + idOrLast.size() || id <= 0) return std::nullopt;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM games WHERE id = ?1", -1, &stmt, nullptr);
+    bool found = false;
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(stmt, 1, id);
+        rc = sqlite3_step(stmt);
+        found = rc == SQLITE_ROW;
+        if (found) rc = SQLITE_DONE;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        failed(rc, "read");
+        return std::nullopt;
+    }
+    return found ? std::optional(id) : std::nullopt;
+}
+
+bool GameStore::remove(std::int64_t id) {
+    if (!db_) return false;
+    int rc = SQLITE_OK;
+    // One transaction, so a game is never left without some of its presses.
+    if (!exec("BEGIN IMMEDIATE", rc)) {
+        failed(rc, "written");
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    bool removed = false;
+    for (const char* sql : {"DELETE FROM presses WHERE game = ?1", "DELETE FROM games WHERE id = ?1"}) {
+        rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_int64(stmt, 1, id);
+            rc = sqlite3_step(stmt);
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) break;
+        removed = sqlite3_changes(db_) > 0;
+    }
+    if (rc != SQLITE_DONE) {
+        int failedRc = rc;
+        exec("ROLLBACK", rc);
+        failed(failedRc, "written");
+        return false;
+    }
+    if (!exec("COMMIT", rc)) {
+        failed(rc, "written");
+        return false;
+    }
+    if (removed && id == gameId_) gameId_ = 0;
+    return removed;
+}
+
+std::string defaultGamesPath() {
+    std::string data = envOrEmpty("XDG_DATA_HOME");
+    if (data.empty() || data.front() != '/') {  // the XDG rules ignore a relative value
+        std::string home = envOrEmpty("HOME");
+        if (home.empty()) {
+            if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+        }
+        data = (home.empty() ? std::string(".") : home) + "/.local/share";
+    }
+    return data + "/tockwise/games.db";
+}
+
+}  // namespace tw
