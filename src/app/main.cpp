@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/record_commands.h"
 #include "app/switchable_network.h"
 #include "app/window_script.h"
 #include "app/window_test_screen.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         std::printf("tockwise %s\n", tw::config::version);
         return 0;
     }
+    if (tw::isRecordCommand(options)) return tw::runRecordCommand(options);
 
     tw::SqlitePreferenceStore prefs(options.prefsPath.empty() ? tw::defaultPreferencesPath() : options.prefsPath);
     tw::DesktopWindow window;
