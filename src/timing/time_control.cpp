@@ -23,7 +23,8 @@ public:
 
     TimeControl parse() {
         TimeControl control;
-        if (text_.empty()) fail(0, "a number or '*'");
+        if (text_.empty() || (peek() != '*' && (peek() < '0' || peek() > '9')))
+            fail(0, "a number or '*'");
         if (peek() == '*') {
             ++pos_;
             const std::size_t at = pos_;

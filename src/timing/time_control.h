@@ -5,6 +5,9 @@
 //   stage    = [ moves "/" ] seconds [ ( "+" | "d" | "b" ) seconds ]
 //   overtime = "j" periods "x" seconds | "c" moves "x" seconds
 //
+// Only the last stage may leave out its move count. Overtime counts fully
+// toward the 99 hours a side (all byo-yomi periods, one Canadian block).
+//
 // Times are kept in integer microseconds. parse(format(c)) == c for every
 // control parse accepts; format gives the canonical text (no zero additions,
 // no leading zeros).

@@ -185,7 +185,8 @@ TEST(GameClockRules, SimpleDelay) {
           {.side = 2, .at = s(105), .delay = s(5)}}},
         {"no main time: not flagged until the delay has run out", "0d5", "0d5",
          {start(), {.op = Op::Observe, .side = 1, .at = s(5) - 1, .main = 0, .delay = 1, .flag = 0},
-          press(1, s(5) - 1, 0), tooLate(2, s(10) - 1), {.flag = 2}}},
+          press(1, s(5) - 1, 0), tooLate(2, s(10) - 1),
+          {.side = 2, .at = s(20), .main = 0, .delay = 0, .flag = 2}}},
         {"unused delay is lost", "60d5", "60d5",
          {start(), press(1, s(1), s(60)), press(2, s(2)), {.side = 1, .at = s(8), .main = s(59), .delay = 0}}},
     });

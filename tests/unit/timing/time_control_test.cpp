@@ -80,6 +80,7 @@ TEST(TimeControlText, RefusesWithPositionAndWhatWasExpected) {
         {"356401", 0, "at most 99 hours a side"},
         {"40/356400:1", 10, "at most 99 hours a side"},
         {"356400j1x1", 9, "at most 99 hours a side"},
+        {"356340j3x30", 9, "at most 99 hours a side"},  // all the periods count
         {"356400c1x1", 9, "at most 99 hours a side"},
         {"*356401", 1, "at most 99 hours a side"},
         {"300+356401", 4, "at most 356400 seconds"},
