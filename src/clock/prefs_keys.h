@@ -4,7 +4,7 @@
 
 namespace tw::keys {
 
-inline constexpr const char* gameMode = "gameMode";  // 1 same-time, 2 each-move
+inline constexpr const char* gameMode = "gameMode";  // 1 same-time, 2 each-move, 3 tournament
 
 inline constexpr const char* sameHr = "sameHr";
 inline constexpr const char* sameMin = "sameMin";
@@ -30,6 +30,12 @@ inline constexpr const char* isFirstTime = "IsFirstTime";
 inline constexpr const char* levelCount = "LevelCount";
 inline constexpr const char* playerName = "PlayerName";  // string
 
+// Tournament games.
+inline constexpr const char* timeControl = "timeControl";            // string: White's, and Black's without odds
+inline constexpr const char* timeControlBlack = "timeControlBlack";  // string: Black's; empty: no odds
+inline constexpr const char* recentControls = "recentControls";      // string: last five custom, newest first, ';'
+inline constexpr const char* lowTimeWarning = "lowTimeWarning";      // seconds; missing or 0: 10, -1: off
+
 // Budget keys of one game type: prefix "same" or "each", with or without "Temp".
 struct BudgetKeys {
     const char* hr;
@@ -44,9 +50,10 @@ inline constexpr BudgetKeys eachWorking{eachHrTemp, eachMinTemp, eachSecTemp};
 }  // namespace tw::keys
 
 namespace tw {
-// Screen names, the only three ever loaded by name besides the launch screen.
+// Screen names: the menu and the game screens, besides the launch screen.
 inline constexpr const char* kMainMenu = "MainMenu";
 inline constexpr const char* kGamePlaySameTime = "GamePlaySameTime";
 inline constexpr const char* kGamePlayEachMoveTime = "GamePlayEachMoveTime";
+inline constexpr const char* kGamePlayTournament = "GamePlayTournament";
 inline constexpr const char* kLaunchScreen = "Launch";
 }  // namespace tw

@@ -5,6 +5,7 @@
 #include "clock/prefs_keys.h"
 #include "screens/screens.h"
 #include "screens/time_panel_layout.h"
+#include "screens/tournament_menu_area.h"
 
 namespace tw {
 
@@ -21,6 +22,9 @@ std::span<const GameTypeEntry> gameTypeTable() {
          [](Engine& e, Object& area, const MenuAreaParts& p) {
              buildMainMenuTimePanel(e, area, *p.clickSound, p.inter, mainMenuEachMoveRules(), "Time per move");
          }},
+        {{3, kGamePlayTournament, "tournament", "Tournament game", "Tournament", "tournament", "tournamentTime",
+          "tournamentClick"},
+         buildGamePlayTournament, buildTournamentMenuArea},
     };
     return table;
 }

@@ -13,5 +13,6 @@ void buildLaunchScreen(Engine& engine, Object& screen);        // launch_screen.
 void buildMainMenu(Engine& engine, Object& screen);            // main_menu_screen.cpp
 void buildGamePlaySameTime(Engine& engine, Object& screen);    // game_screen.cpp
 void buildGamePlayEachMoveTime(Engine& engine, Object& screen);// game_screen.cpp
+void buildGamePlayTournament(Engine& engine, Object& screen);  // tournament_screen.cpp
 
 }  // namespace tw

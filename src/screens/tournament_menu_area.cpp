@@ -1,0 +1,76 @@
+#include "screens/tournament_menu_area.h"
+
+#include <string>
+
+#include "screens/look.h"
+#include "timecontrols/tournament_setting.h"
+
+namespace tw {
+
+namespace {
+Object& smallButton(Object& parent, const std::string& name, Rect r, const std::string& caption,
+                    TournamentSetting& setting, std::string_view handler) {
+    Object& b = look::button(parent, name, r, caption);
+    b.child(0)->label->size = 0.5f;
+    bindClick(b, setting, handler);
+    return b;
+}
+}  // namespace
+
+void buildTournamentMenuArea(Engine&, Object& area, const MenuAreaParts& parts) {
+    Object& holder = area.addChild("tournamentSetting");
+    TournamentSetting& s = holder.addComponent<TournamentSetting>();
+    s.btnClickSound = parts.clickSound;
+
+    s.summary = &look::label(holder, "Summary", look::rect(0.04f, 0.01f, 0.92f, 0.09f), "", 0.6f, look::kAccent);
+
+    // Presets in three columns, Custom in the last place.
+    constexpr int kColumns = 3;
+    const auto presets = controlPresets();
+    const std::size_t places = presets.size() + 1;
+    const int rows = int((places + kColumns - 1) / kColumns);
+    const float top = 0.11f, height = 0.62f, gap = 0.012f;
+    const float cellW = (0.92f - gap * (kColumns - 1)) / kColumns, cellH = (height - gap * float(rows - 1)) / float(rows);
+    for (std::size_t i = 0; i < places; ++i) {
+        const float x = 0.04f + float(i % kColumns) * (cellW + gap);
+        const float y = top + float(i / kColumns) * (cellH + gap);
+        const bool custom = i == presets.size();
+        Object& b = smallButton(holder, custom ? "Custom" : "Preset" + std::to_string(i), look::rect(x, y, cellW, cellH),
+                                custom ? "Custom…" : presets[i].caption, s,
+                                custom ? "OnCustomClick" : "preset" + std::to_string(i));
+        b.image->corner = 0.2f;
+        s.presetButtons.push_back(&b);
+    }
+
+    s.oddsBtn = &smallButton(holder, "Odds", look::rect(0.04f, 0.76f, 0.45f, 0.1f), "Time odds: off", s, "OnOddsClick");
+    s.sideBtn = &smallButton(holder, "Side", look::rect(0.51f, 0.76f, 0.45f, 0.1f), "Setting: White", s, "OnSideClick");
+    s.warningBtn = &smallButton(holder, "Warning", look::rect(0.04f, 0.88f, 0.92f, 0.1f), "Low-time warning: 10 s", s,
+                                "OnWarningClick");
+
+    // The custom control: the text form, its error while typing, the last five.
+    Object& panel = look::panel(holder, "CustomPanel", look::rect(0, 0, 1, 1), look::kPanel, false);
+    panel.image->corner = 0.05f;
+    s.customPanel = &panel;
+    look::label(panel, "Title", look::rect(0.05f, 0.02f, 0.9f, 0.1f), "Custom control", 0.6f, look::kAccent);
+    look::label(panel, "Form", look::rect(0.05f, 0.12f, 0.9f, 0.08f),
+                "seconds: 180+2 · 40/5400+30:1800+30 · 5400d5 · 5400b5 · *60 · 3600j5x30 · 3600c25x600", 0.5f,
+                look::kTextMuted);
+    Object& field = look::inputField(panel, "Field", look::rect(0.05f, 0.22f, 0.9f, 0.14f), "e.g. 180+2");
+    bindEdit(field, s, "OnCustomEdit");
+    s.customField = &field;
+    s.customMessage = &look::label(panel, "Message", look::rect(0.05f, 0.38f, 0.9f, 0.1f), "", 0.55f, look::kText);
+    look::label(panel, "RecentCaption", look::rect(0.05f, 0.5f, 0.9f, 0.07f), "Recent", 0.6f, look::kTextMuted);
+    for (std::size_t i = 0; i < TournamentSetting::kRecentKept; ++i) {
+        const float w = 0.9f / TournamentSetting::kRecentKept;
+        Object& b = smallButton(panel, "Recent" + std::to_string(i), look::rect(0.05f + float(i) * w, 0.58f, w - 0.01f, 0.12f),
+                                "", s, "recent" + std::to_string(i));
+        b.setActive(false);
+        s.recentButtons[i] = &b;
+    }
+    s.customUseBtn = &look::button(panel, "Use", look::rect(0.08f, 0.78f, 0.38f, 0.16f), "Use", look::kGood);
+    bindClick(*s.customUseBtn, s, "OnCustomUseClick");
+    bindClick(look::button(panel, "Cancel", look::rect(0.54f, 0.78f, 0.38f, 0.16f), "Cancel"), s,
+              "OnCustomCancelClick");
+}
+
+}  // namespace tw

@@ -1,0 +1,254 @@
+#include "timecontrols/tournament_setting.h"
+
+#include <algorithm>
+
+#include "clock/control_text.h"
+#include "clock/prefs_keys.h"
+#include "clock/widgets.h"
+#include "platform/engine.h"
+#include "timing/time_control.h"
+
+namespace tw {
+
+using widgets::setInteractable;
+using widgets::setShown;
+using widgets::setText;
+
+namespace {
+constexpr const char* kDefaultControl = "300";
+constexpr Color kChosen{232, 168, 56, 255};
+constexpr Color kPlain{58, 64, 76, 255};
+constexpr Color kChosenText{18, 20, 24, 255};
+constexpr Color kPlainText{240, 240, 240, 255};
+// The low-time warning's choices, in the order a tap steps through them
+// (seconds; -1 off). 10 s is what a missing or 0 value means.
+constexpr int kWarnings[] = {10, 20, 30, 60, 5, -1};
+
+std::optional<std::string> canonical(std::string_view text) {
+    timing::ParseResult r = timing::parseTimeControl(text);
+    if (auto* c = std::get_if<timing::TimeControl>(&r)) return timing::formatTimeControl(*c);
+    return std::nullopt;
+}
+
+// The caption players know a control by: its preset's, else the text form.
+std::string captionOf(const std::string& control) {
+    for (const ControlPreset& p : controlPresets())
+        if (control == p.control) return p.caption;
+    return control;
+}
+
+void paint(Object* button, bool chosen) {
+    if (!button || !button->image) return;
+    button->image->color = chosen ? kChosen : kPlain;
+    if (Object* caption = widgets::firstChild(button); caption && caption->label)
+        caption->label->color = chosen ? kChosenText : kPlainText;
+}
+}  // namespace
+
+std::span<const ControlPreset> controlPresets() {
+    static constexpr ControlPreset kPresets[] = {
+        {"1+0", "60"},
+        {"2+1", "120+1"},
+        {"3+0", "180"},
+        {"3+2", "180+2"},
+        {"5+0", "300"},
+        {"5+3", "300+3"},
+        {"10+0", "600"},
+        {"10+5", "600+5"},
+        {"15+10", "900+10"},
+        {"30+0", "1800"},
+        {"30+20", "1800+20"},
+        {"60+0", "3600"},
+        {"90+30", "5400+30"},
+        {"90/40 + 30 +30s", "40/5400+30:1800+30"},
+        {"G/90 d5", "5400d5"},
+        {"hourglass 1 min", "*60"},
+        {"10 min + 5×30 s byo-yomi", "600j5x30"},
+    };
+    return kPresets;
+}
+
+void TournamentSetting::describe(Inspector& ins) {
+    ins.ref("summary", summary);
+    ins.ref("oddsBtn", oddsBtn);
+    ins.ref("sideBtn", sideBtn);
+    ins.ref("warningBtn", warningBtn);
+    ins.ref("customPanel", customPanel);
+    ins.ref("customField", customField);
+    ins.ref("customMessage", customMessage);
+    ins.ref("customUseBtn", customUseBtn);
+    ins.ref("btnClickSound", btnClickSound);
+    ins.field("odds", odds);
+    ins.field("side", side);
+    // Handlers and buttons by position: "preset0" is the first preset.
+    static const std::vector<std::string> kPresetNames = [] {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < controlPresets().size(); ++i) names.push_back("preset" + std::to_string(i));
+        return names;
+    }();
+    static const std::array<std::string, kRecentKept> kRecentNames = {"recent0", "recent1", "recent2", "recent3",
+                                                                      "recent4"};
+    for (std::size_t i = 0; i < kPresetNames.size(); ++i) {
+        ins.handler(kPresetNames[i], [this, i] { presetClick(i); });
+        if (i < presetButtons.size()) ins.ref(kPresetNames[i] + "Btn", presetButtons[i]);
+    }
+    for (std::size_t i = 0; i < kRecentKept; ++i) {
+        ins.handler(kRecentNames[i], [this, i] { recentClick(i); });
+        ins.ref(kRecentNames[i] + "Btn", recentButtons[i]);
+    }
+    ins.handler("OnCustomClick", [this] { OnCustomClick(); });
+    ins.handler("OnCustomEdit", [this] { OnCustomEdit(); });
+    ins.handler("OnCustomUseClick", [this] { OnCustomUseClick(); });
+    ins.handler("OnCustomCancelClick", [this] { OnCustomCancelClick(); });
+    ins.handler("OnOddsClick", [this] { OnOddsClick(); });
+    ins.handler("OnSideClick", [this] { OnSideClick(); });
+    ins.handler("OnWarningClick", [this] { OnWarningClick(); });
+}
+
+void TournamentSetting::onEnable() {
+    odds = !services().prefs->getString(keys::timeControlBlack).empty();
+    side = 1;
+    show();
+}
+
+std::string TournamentSetting::controlOf(int which) {
+    PreferenceStore& prefs = *services().prefs;
+    std::string text = prefs.getString(which == 2 && odds ? keys::timeControlBlack : keys::timeControl);
+    return canonical(text).value_or(kDefaultControl);
+}
+
+std::vector<std::string> TournamentSetting::recent() {
+    std::vector<std::string> out;
+    const std::string joined = services().prefs->getString(keys::recentControls);
+    std::size_t from = 0;
+    while (from <= joined.size() && out.size() < kRecentKept) {
+        std::size_t to = joined.find(';', from);
+        if (to == std::string::npos) to = joined.size();
+        // What a damaged or older value holds that is no control is skipped.
+        if (auto c = canonical(std::string_view(joined).substr(from, to - from))) out.push_back(*c);
+        from = to + 1;
+    }
+    return out;
+}
+
+void TournamentSetting::show() {
+    const std::string mine = controlOf(side);
+    bool matched = false;
+    for (std::size_t i = 0; i < presetButtons.size(); ++i) {
+        const bool isPreset = i < controlPresets().size();
+        const bool chosen = isPreset ? mine == controlPresets()[i].control : !matched;
+        matched = matched || chosen;
+        paint(presetButtons[i], chosen);
+    }
+    const std::string white = controlOf(1);
+    auto words = [](const std::string& c) {
+        timing::ParseResult r = timing::parseTimeControl(c);
+        return describeControl(std::get<timing::TimeControl>(r));
+    };
+    setText(summary, odds ? "White " + captionOf(white) + "  ·  Black " + captionOf(controlOf(2))
+                          : captionOf(white) + "  ·  " + words(white));
+    setText(widgets::firstChild(oddsBtn), odds ? "Time odds: on" : "Time odds: off");
+    paint(oddsBtn, odds);
+    setShown(sideBtn, odds);
+    setText(widgets::firstChild(sideBtn), side == 1 ? "Setting: White" : "Setting: Black");
+    const int warning = services().prefs->getInt(keys::lowTimeWarning);
+    setText(widgets::firstChild(warningBtn),
+            warning < 0 ? "Low-time warning: off"
+                        : "Low-time warning: " + std::to_string(warning == 0 ? 10 : warning) + " s");
+}
+
+void TournamentSetting::choose(const std::string& control) {
+    PreferenceStore& prefs = *services().prefs;
+    prefs.setString(odds && side == 2 ? keys::timeControlBlack : keys::timeControl, control);
+    show();
+}
+
+void TournamentSetting::presetClick(std::size_t index) {
+    widgets::playClick(*this, btnClickSound);
+    if (index < controlPresets().size()) choose(controlPresets()[index].control);
+}
+
+void TournamentSetting::OnOddsClick() {
+    widgets::playClick(*this, btnClickSound);
+    PreferenceStore& prefs = *services().prefs;
+    odds = !odds;
+    // Odds are on exactly when Black has a control of its own; it starts as
+    // White's, and the presets then set Black's.
+    prefs.setString(keys::timeControlBlack, odds ? controlOf(1) : "");
+    side = odds ? 2 : 1;
+    show();
+}
+
+void TournamentSetting::OnSideClick() {
+    widgets::playClick(*this, btnClickSound);
+    if (!odds) return;
+    side = 3 - side;
+    show();
+}
+
+void TournamentSetting::OnWarningClick() {
+    widgets::playClick(*this, btnClickSound);
+    PreferenceStore& prefs = *services().prefs;
+    int now = prefs.getInt(keys::lowTimeWarning);
+    if (now == 0) now = 10;
+    const int* at = std::find(std::begin(kWarnings), std::end(kWarnings), now);
+    const int next = at == std::end(kWarnings) || at + 1 == std::end(kWarnings) ? kWarnings[0] : at[1];
+    prefs.setInt(keys::lowTimeWarning, next);
+    show();
+}
+
+// ---- the custom control ----
+
+void TournamentSetting::OnCustomClick() {
+    widgets::playClick(*this, btnClickSound);
+    const std::vector<std::string> kept = recent();
+    for (std::size_t i = 0; i < kRecentKept; ++i) {
+        setShown(recentButtons[i], i < kept.size());
+        if (i < kept.size()) setText(widgets::firstChild(recentButtons[i]), kept[i]);
+    }
+    customField->inputField->text = controlOf(side);
+    setShown(customPanel, true);
+    OnCustomEdit();
+}
+
+void TournamentSetting::OnCustomEdit() {
+    const std::string& text = customField->inputField->text;
+    timing::ParseResult r = timing::parseTimeControl(text);
+    if (auto* error = std::get_if<timing::ParseError>(&r)) {
+        setText(customMessage, text.empty() ? "Type a control, e.g. 180+2 or 40/5400+30:1800+30" : error->message());
+        setInteractable(customUseBtn, false);
+    } else {
+        setText(customMessage, describeControl(std::get<timing::TimeControl>(r)));
+        setInteractable(customUseBtn, true);
+    }
+}
+
+void TournamentSetting::OnCustomUseClick() {
+    widgets::playClick(*this, btnClickSound);
+    std::optional<std::string> control = canonical(customField->inputField->text);
+    if (!control) return;
+    std::vector<std::string> kept = recent();
+    std::erase(kept, *control);
+    kept.insert(kept.begin(), *control);
+    if (kept.size() > kRecentKept) kept.resize(kRecentKept);
+    std::string joined;
+    for (const std::string& c : kept) joined += (joined.empty() ? "" : ";") + c;
+    services().prefs->setString(keys::recentControls, joined);
+    setShown(customPanel, false);
+    choose(*control);
+}
+
+void TournamentSetting::OnCustomCancelClick() {
+    widgets::playClick(*this, btnClickSound);
+    setShown(customPanel, false);
+}
+
+void TournamentSetting::recentClick(std::size_t index) {
+    widgets::playClick(*this, btnClickSound);
+    const std::vector<std::string> kept = recent();
+    if (index >= kept.size()) return;
+    customField->inputField->text = kept[index];
+    OnCustomEdit();
+}
+
+}  // namespace tw
