@@ -86,9 +86,9 @@ int mergeClock(GameStore* store, const AppOptions& options, const std::string& p
     }
     if (merged.status == record::PgnMerge::Status::CountMismatch) {
         int difference = merged.fileMoves - merged.recordedPresses;
-        std::fprintf(stderr, "tockwise: %s has %d moves but game %lld recorded %d presses: %d more in the %s; %s\n",
+        std::fprintf(stderr, "tockwise: %s has %d moves but game %lld recorded %d press%s: %d more in the %s; %s\n",
                      options.mergeClockPgn.c_str(), merged.fileMoves, static_cast<long long>(game->id),
-                     merged.recordedPresses, difference > 0 ? difference : -difference,
+                     merged.recordedPresses, merged.recordedPresses == 1 ? "" : "es", difference > 0 ? difference : -difference,
                      difference > 0 ? "file" : "record",
                      options.force ? "merged the moves both have (--force)" : "nothing written (--force merges anyway)");
         if (!options.force) return kCountMismatch;

@@ -28,7 +28,9 @@ struct Game {
     // A game whose end was never written (the app was killed) reads as "*" "closed".
     std::string result = "*";        // "1-0", "0-1" or "*"
     std::string reason = "closed";   // "flag", "timeup", "restart", "quit" or "closed"
-    int pressCount = 0;              // filled by listings, which leave presses empty
+    // Listings leave presses empty and give the highest ply recorded here (the
+    // press count, plies running from 1 without gaps); a loaded game, presses.size().
+    int pressCount = 0;
     std::vector<Press> presses;      // in ply order
 };
 

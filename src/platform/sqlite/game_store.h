@@ -45,7 +45,7 @@ public:
     // The open game's id, 0 when none.
     std::int64_t currentGame() const { return gameId_; }
 
-    // Newest first; presses left empty, pressCount filled. limit < 0: all.
+    // Newest first; presses left empty, pressCount the last ply. limit < 0: all.
     std::vector<record::Game> list(int offset = 0, int limit = -1);
     std::optional<record::Game> load(std::int64_t id);
     // "last" or a game id in decimal; nullopt when there is no such game.
