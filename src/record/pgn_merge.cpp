@@ -76,7 +76,8 @@ std::optional<std::size_t> readTag(std::string_view s, std::size_t i, Tag& tag) 
 
 FirstGame readFirstGame(std::string_view s) {
     FirstGame game;
-    std::size_t i = skipSpaceAndEscapes(s, 0);
+    // A byte-order mark, as some Windows editors write, is not movetext.
+    std::size_t i = skipSpaceAndEscapes(s, s.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
     game.tagsEnd = i;
     while (i < s.size() && s[i] == '[') {
         Tag tag;

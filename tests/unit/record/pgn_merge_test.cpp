@@ -195,6 +195,7 @@ TEST(PgnMerge, CountsOnlyMainLineMoves) {
         {"null move and promotion", "1. -- e5 2. e8=Q+ *", 3},
         {"only a result", "*", 0},
         {"suffixes and NAGs", "1. e4!? $6 e5?? $4 *", 2},
+        {"byte-order mark and CRLF", "\xEF\xBB\xBF[Event \"x\"]\r\n[Site \"y\"]\r\n\r\n1. e4 e5\r\n2. Nf3 *\r\n", 3},
     };
     for (const Row& row : rows) {
         PgnMerge merged = mergeClockIntoPgn(row.pgn, recordOf(0), false);

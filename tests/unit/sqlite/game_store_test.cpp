@@ -1,7 +1,8 @@
 #include "platform/sqlite/game_store.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,36 @@ TEST(GameStore, DamagedFilesAreMovedAsideOnce) {
         EXPECT_EQ(countOf(err.text(), "tockwise: "), 1) << row.name << ": " << err.text();
         EXPECT_NE(err.text().find("was damaged; kept it as " + store.movedAsideTo()), std::string::npos) << row.name;
     }
+}
+
+// Damage past the schema shows only when those pages are read.
+TEST(GameStore, DamageFoundWhileReadingMovesTheFileAside) {
+    TempDir dir;
+    const std::string path = dir.file("games.db");
+    {
+        GameStore store(path);
+        for (int n = 0; n < 20; ++n) {
+            store.beginAt(startOf("A", "B"), kStart + n);
+            playPresses(store, 30);
+            store.end("1-0", "flag");
+        }
+    }
+    std::string bytes = testing::readWhole(path);
+    ASSERT_GT(bytes.size(), 3u * 4096);
+    std::fill(bytes.begin() + 4096, bytes.begin() + 3 * 4096, '\xa5');  // the tables' root pages
+    testing::writeWhole(path, bytes);
+
+    StderrCapture err;
+    GameStore store(path);
+    EXPECT_TRUE(store.list().empty());
+    ASSERT_FALSE(store.movedAsideTo().empty()) << err.text();
+    EXPECT_TRUE(store.durable()) << err.text();
+    store.beginAt(startOf("C", "D"), kStart);
+    playPresses(store, 2);
+    store.end("0-1", "quit");
+    ASSERT_EQ(store.list().size(), 1u);
+    EXPECT_EQ(store.list()[0].pressCount, 2);
+    EXPECT_EQ(countOf(err.text(), "tockwise: "), 1) << err.text();
 }
 
 TEST(GameStore, OutOfReachFilesLeaveTheRunWithoutHistory) {
