@@ -1,5 +1,6 @@
 #include "platform/engine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <limits>
 
@@ -104,7 +105,23 @@ void Engine::queueClick(ObjectId button, std::optional<std::int64_t> atUs) {
     input_.push_back({InputEvent::Click, button, {}, false, atUs ? *atUs : clockUs()});
 }
 
-std::int64_t Engine::clockUs() const { return services_.clock ? services_.clock->nowUs() : 0; }
+int Engine::queueKeyAction(std::string_view action, std::optional<std::int64_t> atUs) {
+    const std::int64_t at = atUs ? *atUs : clockUs();
+    std::vector<ObjectId> targets;
+    forEachObject(*root_, [&](Object& o) {
+        if (!o.button || !o.button->interactable) return;
+        if (std::find(o.button->keys.begin(), o.button->keys.end(), action) == o.button->keys.end()) return;
+        if (o.activeInHierarchy()) targets.push_back(o.id());
+    });
+    for (ObjectId id : targets) queueClick(id, at);
+    return static_cast<int>(targets.size());
+}
+
+std::int64_t Engine::rawClockUs() const { return services_.clock ? services_.clock->nowUs() : 0; }
+
+std::int64_t Engine::clockUs() const {
+    return (suspendedBy_ ? suspendedAtUs_ : rawClockUs()) - suspendedTotalUs_;
+}
 
 std::int64_t Engine::inputTimeUs() const { return deliveringAtUs_ ? *deliveringAtUs_ : clockUs(); }
 void Engine::queueTextEdit(ObjectId field, std::string text) {
@@ -126,6 +143,7 @@ void Engine::wakeAt(double engineTime) {
 }
 
 double Engine::nextDueTime() const {
+    if (suspendedBy_) return std::numeric_limits<double>::infinity();
     double due = scheduler_.nextDue();
     if (wakeRequested_ && wakeAt_ < due) due = wakeAt_;
     return due;
@@ -138,10 +156,50 @@ bool Engine::hasPendingInput() const {
 }
 
 bool Engine::needsEveryFrame() const {
+    if (suspendedBy_) return hasPendingInput();
     return loadPending_ || startPending_ || scheduler_.hasPerFrameWaits() || hasPendingInput();
 }
 
+void Engine::suspendUnder(ObjectId overlay) {
+    if (!suspendedBy_) suspendedAtUs_ = rawClockUs();
+    suspendedBy_ = overlay;
+}
+
+void Engine::resume() {
+    if (!suspendedBy_) return;
+    suspendedTotalUs_ += rawClockUs() - suspendedAtUs_;
+    suspendedBy_ = 0;
+}
+
+void Engine::endSuspensionIfGone() {
+    if (suspendedBy_ && !find(suspendedBy_)) resume();
+}
+
+bool Engine::underOverlay(const Object* o) const {
+    for (; o; o = o->parent())
+        if (o->id() == suspendedBy_) return true;
+    return false;
+}
+
+void Engine::suspendedFrame() {
+    // Frames and time stand still for everything below the overlay; the
+    // frame count moves on so the window's per-frame bookkeeping holds.
+    ++frameCount_;
+    wakeRequested_ = false;
+    countdownHint_ = 0;
+    clockRunning_ = false;
+    deliverInput();
+    if (presenter_) presenter_->draw(*this);
+    processDestroyRequests();
+    endSuspensionIfGone();
+}
+
 void Engine::frame(float dt) {
+    endSuspensionIfGone();
+    if (suspendedBy_) {
+        suspendedFrame();
+        return;
+    }
     ++frameCount_;
     wakeRequested_ = false;
     countdownHint_ = 0;
@@ -187,6 +245,7 @@ void Engine::deliverInput() {
             case InputEvent::Click: {
                 Object* o = find(ev.target);
                 if (!o || !o->button || !o->button->interactable || !o->activeInHierarchy()) break;
+                if (suspendedBy_ && !underOverlay(o)) break;
                 std::vector<Binding> bindings = o->button->onClick;  // a handler may rebind
                 deliveringAtUs_ = ev.atUs;
                 for (Binding& b : bindings) b.call();
@@ -196,6 +255,7 @@ void Engine::deliverInput() {
             case InputEvent::Text: {
                 Object* o = find(ev.target);
                 if (!o || !o->inputField || !o->activeInHierarchy()) break;
+                if (suspendedBy_ && !underOverlay(o)) break;
                 o->inputField->text = std::move(ev.text);
                 std::vector<Binding> bindings = o->inputField->onEdit;
                 for (Binding& b : bindings) b.call();

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -76,8 +77,13 @@ public:
     // platform monotonic clock's reading (µs) at which the press happened;
     // without one it is stamped with the clock's reading when it is queued.
     void queueClick(ObjectId button, std::optional<std::int64_t> atUs = std::nullopt);
+    // A key bound to `action`: a click, exactly as a tap, on each button bound
+    // to it that is active in the hierarchy and interactable now (delivery
+    // checks both again). Returns how many clicks were queued.
+    int queueKeyAction(std::string_view action, std::optional<std::int64_t> atUs = std::nullopt);
     // While a click's handlers run: that click's timestamp. Otherwise the
-    // monotonic clock's reading now (0 without a clock service).
+    // monotonic clock's reading now, less the time spent suspended (0 without
+    // a clock service).
     std::int64_t inputTimeUs() const;
     std::int64_t clockUs() const;
     void queueTextEdit(ObjectId field, std::string text);
@@ -87,6 +93,17 @@ public:
     // Called on the posting thread after each post(), so a sleeping frame
     // loop can wake up; set once before other threads post.
     void setPostListener(std::function<void()> listener) { postListener_ = std::move(listener); }
+
+    // A platform overlay (a full-screen advert) covers the app, as another
+    // activity covers a paused phone app: until `overlay` is destroyed or
+    // resume() is called, a frame only delivers input to the overlay's own
+    // objects (focus reports and posted work too), draws and destroys; no
+    // time passes, nothing updates, no sequence resumes, no screen loads.
+    // clockUs() stands still meanwhile, so time measured with it excludes the
+    // overlay's time as frame time does.
+    void suspendUnder(ObjectId overlay);
+    void resume();
+    bool suspended() const { return suspendedBy_ != 0; }
 
     // Frame scheduling: when something next needs a frame. Components call
     // wakeAt() during update() to say when their display next changes.
@@ -117,6 +134,10 @@ public:
 
 private:
     void deliverInput();
+    void suspendedFrame();
+    void endSuspensionIfGone();
+    std::int64_t rawClockUs() const;
+    bool underOverlay(const Object* o) const;
     void runComponents();
     void processDestroyRequests();
     void performLoad(const std::string& name);
@@ -140,6 +161,9 @@ private:
     double countdownHint_ = 0;
     bool clockRunning_ = false;
     bool startPending_ = false;
+    ObjectId suspendedBy_ = 0;
+    std::int64_t suspendedAtUs_ = 0;     // the raw clock when the suspension began
+    std::int64_t suspendedTotalUs_ = 0;  // raw clock time spent suspended before
 
     ObjectId nextId_ = 1;
     std::unordered_map<ObjectId, Object*> objects_;

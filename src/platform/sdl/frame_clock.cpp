@@ -47,6 +47,11 @@ float FrameClock::tick(std::int64_t nowNs) {
     return static_cast<float>(std::ldexp(static_cast<double>(steps), -gridBits_));
 }
 
+void FrameClock::skip(std::int64_t nowNs) {
+    const std::int64_t gap = nowNs - (originNs_ + lastElapsedNs_);
+    if (gap > 0) originNs_ += gap;
+}
+
 std::int64_t FrameClock::readingFor(double seconds) const {
     if (seconds <= 0) return originNs_ + lastElapsedNs_;
     const __int128 step = static_cast<__int128>(stepUnits()) * kNsPerSecond;

@@ -40,6 +40,10 @@ public:
     // backwards count as no time.
     float tick(std::int64_t nowNs);
 
+    // The time since the last tick is never handed out (the app was paused):
+    // the next tick counts from nowNs, the carried residue kept.
+    void skip(std::int64_t nowNs);
+
     // Monotonic reading at which a tick would first hand out at least
     // `seconds` more than has been handed out so far (rounded up to the ns).
     std::int64_t readingFor(double seconds) const;

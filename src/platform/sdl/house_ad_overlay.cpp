@@ -2,16 +2,26 @@
 
 namespace tw {
 
+namespace {
+std::int64_t platformNowUs(Engine& engine) {
+    MonotonicClock* clock = engine.services().clock;
+    return clock ? clock->nowUs() : 0;
+}
+}  // namespace
+
+bool HouseAdOverlay::guarded() const { return platformNowUs(engine()) - shownAtUs < kInputGuardUs; }
+
 void HouseAdOverlay::describe(Inspector& ins) {
     ins.ref("advert", advert);
+    ins.ref("openButton", openButton);
     ins.ref("closeButton", closeButton);
     ins.handler("OnAdvertClick", [this] {
-        if (advertClicked) advertClicked();
+        if (!guarded() && advertClicked) advertClicked();
     });
     ins.handler("OnCloseClick", [this] {
-        if (closeClicked) closeClicked();
+        if (!guarded() && closeClicked) closeClicked();
     });
-    // Taps beside the advert land on the backdrop and go no further.
+    // Taps beside the advert's buttons land on the backdrop and go no further.
     ins.handler("OnBackdropClick", [] {});
 }
 
@@ -26,7 +36,12 @@ HouseAdOverlay& showHouseAdOverlay(Engine& engine, std::function<void()> advertC
     Object& advert = layer.addChild("Advert");
     advert.rect = Rect{0.06f, 0.12f, 0.88f, 0.76f};
     advert.image = Image{Color{255, 255, 255, 255}, "advert", 0.03f};
-    advert.button = Button{};
+
+    // Over the light bar the picture draws for it.
+    Object& open = advert.addChild("Open");
+    open.rect = Rect{0.2f, 0.775f, 0.6f, 0.09f};
+    open.label = Label{"More games", Color{30, 33, 40, 255}, 0.6f, Align::Center, true};
+    open.button = Button{};
 
     Object& close = layer.addChild("Close");
     close.rect = Rect{0.84f, 0.025f, 0.12f, 0.07f};
@@ -36,16 +51,27 @@ HouseAdOverlay& showHouseAdOverlay(Engine& engine, std::function<void()> advertC
 
     auto& overlay = layer.addComponent<HouseAdOverlay>();
     overlay.advert = &advert;
+    overlay.openButton = &open;
     overlay.closeButton = &close;
     overlay.advertClicked = std::move(advertClicked);
     overlay.closeClicked = std::move(closeClicked);
+    overlay.shownAtUs = platformNowUs(engine);
     bindClick(layer, overlay, "OnBackdropClick");
-    bindClick(advert, overlay, "OnAdvertClick");
+    bindClick(open, overlay, "OnAdvertClick");
     bindClick(close, overlay, "OnCloseClick");
     // Built outside a screen load, so the lifecycle the load would run is run here.
     overlay.runAwake();
     overlay.runEnable();
+    engine.queueFocus(false);
+    engine.suspendUnder(layer.id());
     return overlay;
+}
+
+void closeHouseAdOverlay(Engine& engine, ObjectId overlay) {
+    Object* o = engine.find(overlay);
+    if (!o) return;
+    engine.destroy(*o);
+    engine.queueFocus(true);
 }
 
 }  // namespace tw

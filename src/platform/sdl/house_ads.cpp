@@ -180,7 +180,7 @@ public:
 
 private:
     static void closeOverlay(Engine& engine, AdState& s) {
-        if (Object* o = engine.find(s.overlay)) engine.destroy(*o);
+        closeHouseAdOverlay(engine, s.overlay);
         s.overlay = 0;
     }
 

@@ -56,7 +56,13 @@ void RunLoop::frame(std::int64_t now) {
     lastFrameNs_ = now;
     std::uint64_t before = topLevelSignature(engine_);
     std::int64_t cpu = threadCpuNs();
-    engine_.frame(clock_.tick(now));
+    // Under a platform overlay the app is paused: the time is not handed out.
+    if (engine_.suspended()) {
+        clock_.skip(now);
+        engine_.frame(0);
+    } else {
+        engine_.frame(clock_.tick(now));
+    }
     // The next frame times go on the grid the countdowns now running allow.
     clock_.setGridBits(FrameClock::gridBitsFor(engine_.countdownHint()));
     window_.frameDone();

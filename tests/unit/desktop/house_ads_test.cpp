@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/memory_store.h"
+#include "platform/component.h"
 #include "platform/sdl/house_ad_overlay.h"
 
 namespace tw {
@@ -24,8 +25,30 @@ struct RecordingOpener : UrlOpener {
 
 constexpr const char* kLink = "https://example.com/more-games";
 
+struct SteppedClock : MonotonicClock {
+    std::int64_t now = 1'000'000;
+    std::int64_t nowUs() const override { return now; }
+};
+
+Services withClock(MonotonicClock& clock) {
+    Services s;
+    s.clock = &clock;
+    return s;
+}
+
+// Records the focus reports the app gets and counts its updates.
+struct AppWatcher : Component {
+    std::vector<bool> focus;
+    int updates = 0;
+    std::string_view className() const override { return "AppWatcher"; }
+    void describe(Inspector&) override {}
+    void onApplicationFocus(bool focused) override { focus.push_back(focused); }
+    void update() override { ++updates; }
+};
+
 struct AdsFixture : testing::Test {
-    Engine engine{Services{}};
+    SteppedClock clock;
+    Engine engine{withClock(clock)};
     MemoryPreferenceStore prefs;
     SwitchNetwork network;
     RecordingOpener urls;
@@ -156,8 +179,9 @@ TEST_F(AdsFixture, ShowCoversTheAppAndCloseReportsClosedThenActivityDestroyed) {
 
     engine.loadScreenNow("Other");
     ASSERT_NE(overlay(), nullptr) << "an advert stays up across a screen load";
+    clock.now += HouseAdOverlay::kInputGuardUs;
     engine.queueClick(overlay()->id());
-    engine.queueClick(overlayPart("Advert")->id());
+    engine.queueClick(overlayPart("Advert/Open")->id());
     frame();
     EXPECT_EQ(urls.opened, std::vector<std::string>{kLink});
 
@@ -167,6 +191,77 @@ TEST_F(AdsFixture, ShowCoversTheAppAndCloseReportsClosedThenActivityDestroyed) {
     frame();
     EXPECT_EQ(events, (std::vector<std::string>{"loaded", "impression", "clicked", "closed", "activity destroyed"}));
     EXPECT_EQ(overlay(), nullptr);
+}
+
+// Taps that were meant for the app land in the advert's first half second;
+// after it only the advert's own button is a click on it.
+TEST_F(AdsFixture, TheOverlayIgnoresTapsAtFirstAndCountsOnlyItsButton) {
+    auto ad = wired();
+    ad->load();
+    ASSERT_TRUE(workerPosted());
+    frame();
+    ad->show();
+    struct Tap {
+        std::int64_t afterUs;
+        const char* part;  // nullptr: the backdrop
+        std::size_t opened;
+        bool open;  // the overlay still up afterwards
+    };
+    const Tap taps[] = {
+        {0, "Advert/Open", 0, true},
+        {HouseAdOverlay::kInputGuardUs - 1, "Advert/Open", 0, true},
+        {HouseAdOverlay::kInputGuardUs - 1, "Close", 0, true},
+        {HouseAdOverlay::kInputGuardUs, "Advert", 0, true},
+        {HouseAdOverlay::kInputGuardUs, nullptr, 0, true},
+        {HouseAdOverlay::kInputGuardUs, "Advert/Open", 1, true},
+        {HouseAdOverlay::kInputGuardUs, "Close", 1, false},
+    };
+    const std::int64_t shown = clock.now;
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(std::string(t.part ? t.part : "backdrop") + " after " + std::to_string(t.afterUs) + " us");
+        ASSERT_NE(overlay(), nullptr);
+        clock.now = shown + t.afterUs;
+        Object* target = t.part ? overlayPart(t.part) : overlay();
+        ASSERT_NE(target, nullptr);
+        engine.queueClick(target->id());
+        frame();
+        EXPECT_EQ(urls.opened.size(), t.opened);
+        EXPECT_EQ(overlay() != nullptr, t.open);
+    }
+}
+
+// The advert pauses the app as another activity would: focus goes, no frame
+// time passes and nothing updates below it; focus comes back on close.
+TEST_F(AdsFixture, TheAppIsPausedWhileTheAdvertCoversIt) {
+    AppWatcher& app = owner.addComponent<AppWatcher>();
+    app.runAwake();
+    app.runEnable();
+    auto ad = wired();
+    ad->load();
+    ASSERT_TRUE(workerPosted());
+    frame();
+    const double before = engine.time();
+    const int updates = app.updates;
+    const std::int64_t appClock = engine.clockUs();
+    ad->show();
+    for (int i = 0; i < 20; ++i) {
+        clock.now += 1'000'000;
+        frame();
+    }
+    EXPECT_EQ(engine.time(), before);
+    EXPECT_EQ(app.updates, updates);
+    EXPECT_EQ(engine.clockUs(), appClock) << "the app's clock stands still too";
+    EXPECT_EQ(app.focus, std::vector<bool>{false});
+    engine.queueKeyAction("space");  // keys meant for the app go nowhere either
+    engine.queueClick(overlayPart("Close")->id());
+    frame();
+    EXPECT_EQ(overlay(), nullptr);
+    clock.now += 15'625;
+    frame();
+    EXPECT_EQ(app.focus, (std::vector<bool>{false, true}));
+    EXPECT_EQ(engine.time(), before + 1.0 / 64);
+    EXPECT_EQ(app.updates, updates + 1);
+    EXPECT_EQ(engine.clockUs(), appClock + 15'625);
 }
 
 TEST_F(AdsFixture, ShowIsRefusedUnlessLoadedAndNotDisposed) {
