@@ -56,6 +56,17 @@ struct Button {
     bool interactable = true;
     bool actOnPress = false;  // player buttons fire on press-down, others on release
     std::vector<Binding> onClick;
+    // Key actions that press this button as a tap would ("left", "right",
+    // "space", "pause", "yes", "no"); see Engine::queueKeyAction.
+    std::vector<std::string> keys;
+    // How the button and the labels under it look, by state. Unset: faded
+    // while not interactable. A player's button is `live` while it can end a
+    // move; a chosen option is `idle` (not interactable) yet plainly shown.
+    struct Look {
+        Color face;
+        Color ink;
+    };
+    std::optional<Look> live, idle;
 };
 
 struct InputField {
@@ -112,6 +123,10 @@ public:
     std::optional<InputField> inputField;
     std::optional<Image> image;
     std::optional<AudioSource> audio;
+    // When set on an object with a label: what is drawn instead of the
+    // label's text (a caption that follows other objects' state); the text
+    // components set and read stays as it is.
+    std::function<std::string()> labelShows;
 
     template <class C, class... Args>
     C& addComponent(Args&&... args) {

@@ -30,12 +30,14 @@ GameLayout::GameLayout(GameParts parts) : parts_(std::move(parts)) {
     for (Object* o : parts_.controls) keep(o);
     for (Object* o : parts_.columnItems) keep(o);
     for (Object* o : parts_.facingFar) keep(o);
+    if (parts_.pausedCaption) keep(parts_.pausedCaption);
 }
 
 void GameLayout::operator()(int w, int h) {
     for (auto& [object, rect] : tall_) object->rect = rect;
     const bool wide = w > h;
     for (Object* o : parts_.facingFar) o->turned = !wide;
+    for (Object* o : parts_.farOnly) o->setActive(!wide);
     if (wide) {
         placeWide(float(w), float(h));
     } else {
@@ -61,6 +63,9 @@ void GameLayout::placeWide(float w, float h) {
         parts_.controls[i]->rect =
             look::rect((1 - kControlButtonOfColumn) / 2, (centre - size / 2) / h, kControlButtonOfColumn, size / h);
     }
+
+    // Below the pause button in the column, where the gap to the next one is.
+    if (parts_.pausedCaption) parts_.pausedCaption->rect = look::rect(-0.4f, 1.0f, 1.8f, (kControlPitch - 1) * 0.9f);
 
     const Rect portrait = portraitColumn(int(w), int(h));
     // Their rects are as built again here, and their parents fill the frame.

@@ -34,6 +34,9 @@ struct GameParts {
     std::vector<Object*> columnItems;
     // Turned on tall windows only: they face the far player.
     std::vector<Object*> facingFar;
+    // Shown on tall windows only (a second copy for the far player).
+    std::vector<Object*> farOnly;
+    Object* pausedCaption = nullptr;  // beside the pause button (a child of it)
 };
 
 // A layout pass for Engine::setLayout. The rects the parts carry when it is

@@ -114,6 +114,13 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
                            {"White", look::kWhiteSide, look::kBlackSide}, rules, panel, TimeRow::OutsideP1);
     white.parts.player->button->interactable = true;  // White moves first
     black.parts.player->button->interactable = false;
+    // White is the near player on a tall window and the left one on a wide window.
+    for (Object* player : {white.parts.player, black.parts.player}) {
+        player->button->live = look::kRunningSide;
+        look::bindKey(*player, "space");
+    }
+    look::bindKey(*white.parts.player, "left");
+    look::bindKey(*black.parts.player, "right");
     bindClick(*white.parts.player, m, "OnPlayer1Click");
     bindClick(*black.parts.player, m, "OnPlayer2Click");
     m.whitePlayer = white.parts.player;
@@ -137,14 +144,22 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     Object& bar = clock.addChild("ControlBar");
     bar.rect = look::rect(0, 0.45f, 1, 0.1f);
     layout.bar = &bar;
-    Object& pause = look::iconButton(bar, "Pause", look::rect(0.08f, 0.1f, 0.16f, 0.8f), "pause");
+    Object& pause = look::iconButton(bar, "Pause", look::rect(0.03f, 0.1f, 0.14f, 0.8f), "pause");
     bindClick(pause, m, "OnPauseClick");
+    look::bindKey(pause, "pause");
     m.pauseBtn = &pause;
-    Object& settings = look::iconButton(bar, "Settings", look::rect(0.31f, 0.1f, 0.16f, 0.8f), "settings");
+    // "Paused" beside the button while the clocks stand still; the icon keeps its own colours.
+    Object& paused = look::label(pause, "PausedCaption", look::rect(1.1f, 0.15f, 1.45f, 0.7f), "", 0.5f, look::kText,
+                                 Align::Left);
+    paused.labelShows = [&m, &pause] {
+        return m.pause && m.start && pause.activeInHierarchy() ? std::string("Paused") : std::string();
+    };
+    layout.pausedCaption = &paused;
+    Object& settings = look::iconButton(bar, "Settings", look::rect(0.37f, 0.1f, 0.14f, 0.8f), "settings");
     bindClick(settings, m, "OnSettingClick");
-    Object& restart = look::iconButton(bar, "Restart", look::rect(0.54f, 0.1f, 0.16f, 0.8f), "restart");
+    Object& restart = look::iconButton(bar, "Restart", look::rect(0.6f, 0.1f, 0.14f, 0.8f), "restart");
     bindClick(restart, m, "OnRestartClick");
-    Object& quit = look::iconButton(bar, "Quit", look::rect(0.77f, 0.1f, 0.16f, 0.8f), "home");
+    Object& quit = look::iconButton(bar, "Quit", look::rect(0.83f, 0.1f, 0.14f, 0.8f), "home");
     bindClick(quit, m, "OnQuitClick");
     layout.controls = {&pause, &settings, &restart, &quit};
 
@@ -156,9 +171,11 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     layout.facingFar.push_back(&waiting);
     m.whitePlayerMessage = &look::label(ready, "Greeting", look::rect(0.05f, 0.36f, 0.9f, 0.08f), "", 0.55f);
     look::label(ready, "Game", look::rect(0.05f, 0.28f, 0.9f, 0.06f), type.title, 0.6f, look::kAccent);
-    bindClick(look::button(ready, "Start", look::rect(0.2f, 0.5f, 0.6f, 0.12f), "Start", look::kAccent,
-                           look::kBackground),
-              m, "OnStartClick");
+    Object& startButton =
+        look::button(ready, "Start", look::rect(0.2f, 0.5f, 0.6f, 0.12f), "Start", look::kAccent, look::kBackground);
+    bindClick(startButton, m, "OnStartClick");
+    look::bindKey(startButton, "space");
+    look::keyHint(ready, look::rect(0.05f, 0.84f, 0.9f, 0.07f), "White", "Black");
     bindClick(look::iconButton(ready, "Settings", look::rect(0.3f, 0.72f, 0.14f, 0.08f), "settings"), m,
               "OnSettingClick");
     bindClick(look::iconButton(ready, "Quit", look::rect(0.56f, 0.72f, 0.14f, 0.08f), "home"), m, "OnQuitClick");
@@ -170,10 +187,18 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     m.confirmationScreen = &confirm;
     Object& box = look::panel(confirm, "Box", look::rect(0.06f, 0.36f, 0.88f, 0.28f), look::kPanel);
     box.image->corner = 0.08f;
-    m.confirmationText = &look::label(box, "Question", look::rect(0.05f, 0.08f, 0.9f, 0.36f), "", 0.38f);
-    bindClick(look::button(box, "Yes", look::rect(0.08f, 0.56f, 0.38f, 0.32f), "Yes", look::kDanger), m,
-              "confirmationYesClick");
-    bindClick(look::button(box, "No", look::rect(0.54f, 0.56f, 0.38f, 0.32f), "No"), m, "confirmationNoClick");
+    m.confirmationText = &look::label(box, "Question", look::rect(0.05f, 0.36f, 0.9f, 0.2f), "", 0.6f);
+    // The same question turned for the far player on a tall window.
+    Object& farQuestion = look::label(box, "QuestionFar", look::rect(0.05f, 0.06f, 0.9f, 0.2f), "", 0.6f);
+    farQuestion.labelShows = [question = m.confirmationText] { return question->label->text; };
+    layout.facingFar.push_back(&farQuestion);
+    layout.farOnly.push_back(&farQuestion);
+    Object& yes = look::button(box, "Yes", look::rect(0.08f, 0.62f, 0.38f, 0.28f), "Yes", look::kDanger);
+    bindClick(yes, m, "confirmationYesClick");
+    look::bindKey(yes, "yes");
+    Object& no = look::button(box, "No", look::rect(0.54f, 0.62f, 0.38f, 0.28f), "No");
+    bindClick(no, m, "confirmationNoClick");
+    look::bindKey(no, "no");
 
     for (auto& item : ready.children()) layout.columnItems.push_back(item.get());
     layout.columnItems.push_back(m.timeSetting);

@@ -50,6 +50,17 @@ Object& inputField(Object& parent, const std::string& name, Rect r, const std::s
     return o;
 }
 
+void bindKey(Object& button, const char* action) { button.button->keys.emplace_back(action); }
+
+Object& keyHint(Object& parent, Rect r, const std::string& leftPlayer, const std::string& rightPlayer) {
+    Object& hint = parent.addChild("KeyHint");
+    hint.rect = r;
+    label(hint, "Players", Rect{0, 0, 1, 0.5f},
+          leftPlayer + ": Z or Left Shift    " + rightPlayer + ": M or Right Shift", 0.7f, kTextMuted);
+    label(hint, "Others", Rect{0, 0.5f, 1, 0.5f}, "Space: the player on move    P: pause", 0.7f, kTextMuted);
+    return hint;
+}
+
 Object& clickSound(Object& parent) {
     Object& o = parent.addChild("ClickSound");
     o.rect = Rect{0, 0, 0, 0};

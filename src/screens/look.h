@@ -19,6 +19,11 @@ inline constexpr Color kWhiteSide{236, 232, 222, 255};
 inline constexpr Color kBlackSide{44, 46, 52, 255};
 inline constexpr Color kDanger{208, 64, 56, 255};
 inline constexpr Color kGood{72, 164, 96, 255};
+inline constexpr Color kInk{20, 22, 26, 255};         // dark text on the accent
+// The player whose clock runs: one strong colour for either side, dark digits on it.
+inline constexpr Button::Look kRunningSide{kAccent, kInk};
+// A chosen option (the current game type): selected, not greyed out.
+inline constexpr Button::Look kSelected{kAccent, kInk};
 
 inline Rect rect(float x, float y, float w, float h) { return Rect{x, y, w, h}; }
 
@@ -34,6 +39,13 @@ Object& button(Object& parent, const std::string& name, Rect r, const std::strin
 Object& iconButton(Object& parent, const std::string& name, Rect r, const std::string& picture,
                    Color color = kButton, Color iconColor = kText);
 Object& inputField(Object& parent, const std::string& name, Rect r, const std::string& placeholder);
+// Makes a key action press `button` as a tap does (Engine::queueKeyAction);
+// the desktop window maps the keys: "left" Left Shift / Z, "right" Right
+// Shift / M, "space" Space, "pause" P, "yes" Y, "no" N.
+void bindKey(Object& button, const char* action);
+// The small key hint a ready panel shows: which keys end whose move. The
+// left player is the near one on a tall window.
+Object& keyHint(Object& parent, Rect r, const std::string& leftPlayer, const std::string& rightPlayer);
 // The click sound object every button handler plays.
 Object& clickSound(Object& parent);
 

@@ -46,6 +46,8 @@ void buildQuitConfirmation(Object& column, manager_mainMenu& menu) {
     Object& no = look::button(card, "NoButton", look::rect(0.54f, 0.6f, 0.36f, 0.27f), "No");
     bindClick(yes, menu, "confirmationYesClick");
     bindClick(no, menu, "confirmationNoClick");
+    look::bindKey(yes, "yes");
+    look::bindKey(no, "no");
     menu.confirmationScreen = &panel;
     menu.confirmationText = &text;
 }
@@ -76,6 +78,7 @@ void buildMainMenu(Engine& engine, Object& screen) {
                                       look::rect(0.06f + float(i) * (width + gap), 0.28f, width, 0.065f),
                                       type.menuCaption);
         button.button->interactable = i != 0;
+        button.button->idle = look::kSelected;  // the chosen type is the one not pressable
         Object& area = look::panel(column, std::string(type.menuAreaRef) + "Area", look::rect(0.06f, 0.37f, 0.88f, 0.4f),
                                    look::kPanel, i == 0);
         area.image->corner = 0.05f;

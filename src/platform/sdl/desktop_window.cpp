@@ -81,9 +81,14 @@ bool DesktopWindow::makeRenderer() {
         std::fprintf(stderr, "tockwise: window: no software renderer: %s\n", SDL_GetError());
         return false;
     }
-    scene_ = std::make_unique<SceneRenderer>(renderer_);
+    scene_ = std::make_unique<SceneRenderer>(renderer_, colors_);
     fullRedraw_ = true;
     return true;
+}
+
+void DesktopWindow::setSceneColors(const SceneColors& colors) {
+    colors_ = colors;
+    if (renderer_) makeRenderer();
 }
 
 std::int64_t DesktopWindow::refreshPeriodNs() const {
@@ -160,6 +165,65 @@ bool DesktopWindow::handle(const SDL_Event& e) {
     }
 }
 
+const char* DesktopWindow::keyAction(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LSHIFT:
+        case SDLK_z:
+            return "left";
+        case SDLK_RSHIFT:
+        case SDLK_m:
+            return "right";
+        case SDLK_SPACE:
+            return "space";
+        case SDLK_p:
+            return "pause";
+        case SDLK_y:
+            return "yes";
+        case SDLK_n:
+            return "no";
+        default:
+            return nullptr;
+    }
+}
+
+void DesktopWindow::setFullscreen(bool on) {
+    if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool DesktopWindow::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+std::vector<ObjectId> DesktopWindow::reachableControls() const {
+    std::vector<ObjectId> out;
+    if (!scene_) return out;
+    for (const DrawItem& item : scene_->items()) {
+        if (item.control != item.id) continue;
+        Object* o = liveObject(item.id);
+        if (!o || (o->button && !o->button->interactable)) continue;
+        // Only what a tap at its centre would reach: nothing under a modal panel.
+        if (scene_->hitTest(item.box.x + item.box.w / 2, item.box.y + item.box.h / 2) != item.id) continue;
+        out.push_back(item.id);
+    }
+    return out;
+}
+
+bool DesktopWindow::moveKeyFocus(bool backwards) {
+    std::vector<ObjectId> controls = reachableControls();
+    if (controls.empty()) {
+        keyFocus_ = 0;
+        return true;
+    }
+    auto at = std::find(controls.begin(), controls.end(), keyFocus_);
+    std::size_t i = 0;
+    if (at == controls.end())
+        i = backwards ? controls.size() - 1 : 0;
+    else
+        i = (static_cast<std::size_t>(at - controls.begin()) + (backwards ? controls.size() - 1 : 1)) % controls.size();
+    keyFocus_ = controls[i];
+    return true;
+}
+
 bool DesktopWindow::keyDown(const SDL_KeyboardEvent& key) {
     SDL_Keycode sym = key.keysym.sym;
     if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
@@ -167,7 +231,28 @@ bool DesktopWindow::keyDown(const SDL_KeyboardEvent& key) {
         escapeLatched_ = true;
         return true;
     }
-    if (!liveObject(focused_)) return false;
+    if (sym == SDLK_F11) {
+        if (!key.repeat) setFullscreen(!fullscreen());
+        return true;
+    }
+    if (!liveObject(focused_)) {
+        if (key.repeat || !engine_) return false;
+        if (const char* action = keyAction(sym)) return engine_->queueKeyAction(action) > 0;
+        if (sym == SDLK_TAB) return moveKeyFocus((key.keysym.mod & KMOD_SHIFT) != 0);
+        if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
+            if (std::vector<ObjectId> reach = reachableControls();
+                std::find(reach.begin(), reach.end(), keyFocus_) == reach.end())
+                return false;
+            Object* target = liveObject(keyFocus_);
+            if (target->inputField) {
+                focus(target->id());
+                return true;
+            }
+            engine_->queueClick(target->id());
+            return true;
+        }
+        return false;
+    }
     if (sym == SDLK_BACKSPACE) {
         std::string text = editedText();
         if (text.empty()) return false;
@@ -280,6 +365,7 @@ void DesktopWindow::draw(Engine& engine) {
     for (const auto& [pointer, press] : presses_)
         if (press.over) state.pressed.push_back(press.target);
     state.focused = focused_;
+    state.keyFocus = keyFocus_;
     state.composition = composition_;
     scene_->layout(engine, width(), height(), state);
     // A focused field that went away takes the keyboard with it.

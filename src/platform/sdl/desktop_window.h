@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/services.h"
@@ -34,6 +35,8 @@ public:
     // Opens the window; false (and said on stderr) when SDL video fails.
     bool open(const std::string& title, int width, int height);
     void attach(Engine& engine) { engine_ = &engine; }
+    // The colours the renderer paints with itself (the app's palette).
+    void setSceneColors(const SceneColors& colors);
 
     // Handles one SDL event; true when it may change what a frame does or
     // shows (input, focus, resize, exposure), so a frame should run now.
@@ -52,6 +55,16 @@ public:
     int height() const override;
     bool onDevice() const override { return false; }
     bool capture(int w, int h, RgbImage& out) override;
+    // Keys: Left Shift / Z "left", Right Shift / M "right", Space "space", P
+    // "pause", Y "yes", N "no" press the buttons bound to that action
+    // (Engine::queueKeyAction), on key-down only, auto-repeat ignored, never
+    // while a text field has the keyboard. Tab / Shift+Tab move the keyboard
+    // focus over the controls a tap could reach, Enter activates it. F11
+    // toggles full screen.
+    static const char* keyAction(SDL_Keycode sym);
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    ObjectId keyFocus() const { return keyFocus_; }
     // KeyInput: "escape" is Escape or the Back key.
     bool isHeld(std::string_view key) const override;
 
@@ -79,6 +92,8 @@ private:
     std::string editedText() const;
     void edit(std::string text);
     bool keyDown(const SDL_KeyboardEvent& key);
+    bool moveKeyFocus(bool backwards);
+    std::vector<ObjectId> reachableControls() const;
     Object* liveObject(ObjectId id) const;
 
     Engine* engine_ = nullptr;
@@ -86,6 +101,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
+    SceneColors colors_;
     bool fullRedraw_ = true;
     bool closeRequested_ = false;
     bool escapeDown_ = false;
@@ -93,6 +109,7 @@ private:
     bool scriptEscape_ = false;
     std::map<std::int64_t, Press> presses_;
     ObjectId focused_ = 0;
+    ObjectId keyFocus_ = 0;
     std::string composition_;
     // Edits queued since the last frame build on each other, not on the
     // field's text, which changes only when the frame delivers them.

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/sdl/pictures.h"
-#include "screens/look.h"
+#include "platform/sdl/text_fit.h"
 
 namespace tw {
 
@@ -89,9 +89,9 @@ bool coversOpaquely(const DrawItem& item, const SDL_Rect& region) {
 }
 
 // Dark text on light backgrounds, light text on dark ones.
-Color inkFor(Color background) {
+Color inkFor(Color background, const SceneColors& colors) {
     int luma = (background.r * 299 + background.g * 587 + background.b * 114) / 1000;
-    return luma > 140 ? Color{28, 30, 36, 255} : look::kText;
+    return luma > 140 ? colors.darkInk : colors.lightInk;
 }
 
 struct SurfaceDeleter {
@@ -141,7 +141,7 @@ void bake(SDL_Surface& s, Color tint, bool turned) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SceneColors colors) : renderer_(renderer), colors_(colors) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -158,7 +158,8 @@ void SceneRenderer::layout(Engine& engine, int w, int h, const DrawState& state)
     struct Walker {
         SceneRenderer& self;
         const DrawState& state;
-        void visit(const Object& o, const FRect& parent, Transform t, float opacity, int turns) {
+        void visit(const Object& o, const FRect& parent, Transform t, float opacity, int turns,
+                   std::optional<Color> ink) {
             if (!o.activeSelf()) return;
             FRect r{parent.x + o.rect.x * parent.w, parent.y + o.rect.y * parent.h, o.rect.w * parent.w,
                     o.rect.h * parent.h};
@@ -177,6 +178,15 @@ void SceneRenderer::layout(Engine& engine, int w, int h, const DrawState& state)
                 ++turns;
             }
             bool disabled = o.button && !o.button->interactable;
+            std::optional<Color> face;
+            if (o.button) {
+                const auto& look = o.button->interactable ? o.button->live : o.button->idle;
+                if (look) {
+                    face = look->face;
+                    ink = look->ink;
+                }
+                if (disabled && o.button->idle) disabled = false;  // shown plainly, not faded
+            }
             if (drawsSomething(o) && r.w > 0 && r.h > 0) {
                 DrawItem item;
                 item.id = o.id();
@@ -187,12 +197,20 @@ void SceneRenderer::layout(Engine& engine, int w, int h, const DrawState& state)
                 item.pressed = o.button && std::find(state.pressed.begin(), state.pressed.end(), o.id()) != state.pressed.end();
                 item.disabled = disabled;
                 item.focused = o.inputField && state.focused == o.id();
+                item.keyFocused = state.keyFocus == o.id();
+                item.face = face;
+                item.ink = ink;
+                if (o.label) item.text = o.labelShows ? o.labelShows() : o.label->text;
+                item.blocks = o.button || o.inputField || (o.image && o.image->color.a > 0);
+                for (const Object* up = &o; up && !item.control; up = up->parent())
+                    if (up->button || up->inputField) item.control = up->id();
                 Digest d;
                 d.add(item.box.x).add(item.box.y).add(item.box.w).add(item.box.h);
-                d.add(item.turned).add(item.opacity).add(item.pressed).add(item.focused);
+                d.add(item.turned).add(item.opacity).add(item.pressed).add(item.focused).add(item.keyFocused);
                 if (o.image) d.add(o.image->color).add(o.image->picture).add(o.image->corner);
+                d.add(face.has_value()).add(face.value_or(Color{})).add(ink.has_value()).add(ink.value_or(Color{}));
                 if (o.label)
-                    d.add(o.label->text).add(o.label->color).add(o.label->size).add(o.label->align).add(o.label->bold);
+                    d.add(item.text).add(o.label->color).add(o.label->size).add(o.label->align).add(o.label->bold);
                 if (o.inputField) {
                     d.add(o.inputField->text).add(o.inputField->placeholder);
                     if (item.focused) d.add(state.composition);
@@ -201,11 +219,11 @@ void SceneRenderer::layout(Engine& engine, int w, int h, const DrawState& state)
                 self.items_.push_back(item);
             }
             if (disabled) opacity *= kDisabledOpacity;
-            for (const auto& child : o.children()) visit(*child, r, t, opacity, turns);
+            for (const auto& child : o.children()) visit(*child, r, t, opacity, turns, ink);
         }
     } walker{*this, state};
     FRect whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
-    for (const auto& top : engine.root().children()) walker.visit(*top, whole, Transform{}, 1.0f, 0);
+    for (const auto& top : engine.root().children()) walker.visit(*top, whole, Transform{}, 1.0f, 0, std::nullopt);
 }
 
 std::vector<SDL_Rect> SceneRenderer::damage(bool all) const {
@@ -268,7 +286,7 @@ void SceneRenderer::draw(const std::vector<SDL_Rect>& regions) {
                 break;
             }
         if (first == 0 && !(items_.size() && coversOpaquely(items_[0], region)))
-            fill(region, look::kBackground, 1.0f);
+            fill(region, colors_.clear, 1.0f);
         for (std::size_t i = first; i < items_.size(); ++i)
             if (intersects(items_[i].box, region)) drawItem(items_[i], region);
     }
@@ -282,14 +300,8 @@ void SceneRenderer::draw(const std::vector<SDL_Rect>& regions) {
 
 ObjectId SceneRenderer::hitTest(int x, int y) const {
     SDL_Point p{x, y};
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-        const Object& o = *it->object;
-        bool blocks = o.button || o.inputField || (o.image && o.image->color.a > 0);
-        if (!blocks || !SDL_PointInRect(&p, &it->box)) continue;
-        for (const Object* up = &o; up; up = up->parent())
-            if (up->button || up->inputField) return up->id();
-        return 0;
-    }
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+        if (it->blocks && SDL_PointInRect(&p, &it->box)) return it->control;
     return 0;
 }
 
@@ -300,6 +312,13 @@ void SceneRenderer::drawItem(const DrawItem& item, const SDL_Rect& region) {
     if (item.object->inputField) drawInput(item, clip);
     if (item.object->label) drawLabel(item, clip);
     SDL_RenderSetClipRect(renderer_, &region);
+    if (item.keyFocused) {
+        const int t = std::max(2, std::min(item.box.w, item.box.h) / 16);
+        const SDL_Rect& b = item.box;
+        for (const SDL_Rect& edge : {SDL_Rect{b.x, b.y, b.w, t}, SDL_Rect{b.x, b.y + b.h - t, b.w, t},
+                                     SDL_Rect{b.x, b.y, t, b.h}, SDL_Rect{b.x + b.w - t, b.y, t, b.h}})
+            fill(edge, colors_.focusRing, 1.0f);
+    }
 }
 
 void SceneRenderer::fill(const SDL_Rect& box, Color color, float opacity) {
@@ -318,7 +337,7 @@ void SceneRenderer::copy(const Cached& c, const SDL_Rect* src, const SDL_Rect& d
 
 void SceneRenderer::drawImage(const DrawItem& item, const SDL_Rect&) {
     const Image& image = *item.object->image;
-    Color color = image.color;
+    Color color = item.face && item.object->button ? *item.face : image.color;
     if (item.pressed) {
         color.r = static_cast<Uint8>(color.r * kPressedShade);
         color.g = static_cast<Uint8>(color.g * kPressedShade);
@@ -355,11 +374,12 @@ void SceneRenderer::drawImage(const DrawItem& item, const SDL_Rect&) {
 
 void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     const Label& label = *item.object->label;
-    if (label.text.empty() || label.color.a == 0) return;
+    const Color color = item.ink ? *item.ink : label.color;
+    if (item.text.empty() || color.a == 0) return;
     const SDL_Rect& box = item.box;
     int px = static_cast<int>(std::lround(label.size * box.h));
     if (px < 4) return;
-    const Cached* c = text(label.text, px, label.bold, box.w, label.align, box.w, box.h, label.color, item.turned);
+    const Cached* c = text(item.text, px, label.bold, box.w, label.align, box.w, box.h, color, item.turned);
     if (!c) return;
     int offX = 0;
     if (label.align == Align::Center) offX = (box.w - c->w) / 2;
@@ -377,8 +397,8 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
 void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     const InputField& field = *item.object->inputField;
     const SDL_Rect& box = item.box;
-    Color background = item.object->image ? item.object->image->color : look::kPanel;
-    Color ink = inkFor(background);
+    Color background = item.object->image ? item.object->image->color : colors_.fieldBackground;
+    Color ink = inkFor(background, colors_);
     Color muted{static_cast<Uint8>((ink.r + background.r) / 2), static_cast<Uint8>((ink.g + background.g) / 2),
                 static_cast<Uint8>((ink.b + background.b) / 2), 255};
     int pad = std::max(4, box.h / 5);
@@ -416,7 +436,7 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
         SDL_Rect caret{inner.x + std::min(caretX, std::max(0, innerW - 2)), box.y + (box.h - caretH) / 2,
                        std::max(2, box.h / 24), caretH};
         if (item.turned) caret.x = inner.x + innerW - (caret.x - inner.x) - caret.w;
-        fill(caret, look::kAccent, item.opacity);
+        fill(caret, colors_.caret, item.opacity);
     }
 }
 
@@ -482,25 +502,29 @@ const SceneRenderer::Cached* SceneRenderer::text(const std::string& str, int px,
                       std::to_string(maxH) + lookKey(tint, turned) + ":" + str;
     if (const Cached* c = find(key)) return c;
     const SDL_Color white{255, 255, 255, 255};
-    auto render = [&](int size) -> SDL_Surface* {
-        TTF_Font* font = fonts_.font(size, bold);
-        if (!font) return nullptr;
-        bool multiline = str.find('\n') != std::string::npos;
-        int w = 0, h = 0;
-        if (!multiline && (wrap <= 0 || (TTF_SizeUTF8(font, str.c_str(), &w, &h) == 0 && w <= wrap)))
-            return TTF_RenderUTF8_Blended(font, str.c_str(), white);
-        TTF_SetFontWrappedAlign(font, align == Align::Left     ? TTF_WRAPPED_ALIGN_LEFT
-                                      : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                              : TTF_WRAPPED_ALIGN_CENTER);
-        return TTF_RenderUTF8_Blended_Wrapped(font, str.c_str(), white, static_cast<Uint32>(std::max(wrap, 1)));
-    };
-    SDL_Surface* s = render(px);
-    // Text that does not fit its rectangle is set smaller rather than cut.
-    for (int attempt = 0; s && attempt < 3 && (s->w > maxW || s->h > maxH) && px > 6; ++attempt) {
-        float f = std::min(static_cast<float>(maxW) / s->w, static_cast<float>(maxH) / s->h);
-        px = std::max(6, static_cast<int>(px * std::min(f, 0.95f)));
-        SDL_FreeSurface(s);
+    SDL_Surface* s = nullptr;
+    if (str.find('\n') == std::string::npos || wrap <= 0) {
+        // One line: the size that fits the box, down to a legible minimum,
+        // then the end cut off behind an ellipsis.
+        TextFit fit = fitLine(fonts_, str, px, bold, maxW, maxH);
+        if (TTF_Font* font = fonts_.font(fit.px, bold)) s = TTF_RenderUTF8_Blended(font, fit.text.c_str(), white);
+    } else {
+        // Lines the text breaks itself: each set as a paragraph, smaller until it fits.
+        auto render = [&](int size) -> SDL_Surface* {
+            TTF_Font* font = fonts_.font(size, bold);
+            if (!font) return nullptr;
+            TTF_SetFontWrappedAlign(font, align == Align::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                          : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                  : TTF_WRAPPED_ALIGN_CENTER);
+            return TTF_RenderUTF8_Blended_Wrapped(font, str.c_str(), white, static_cast<Uint32>(std::max(wrap, 1)));
+        };
         s = render(px);
+        for (int attempt = 0; s && attempt < 3 && (s->w > maxW || s->h > maxH) && px > kMinLegiblePx; ++attempt) {
+            float f = std::min(static_cast<float>(maxW) / s->w, static_cast<float>(maxH) / s->h);
+            px = std::max(kMinLegiblePx, static_cast<int>(px * std::min(f, 0.95f)));
+            SDL_FreeSurface(s);
+            s = render(px);
+        }
     }
     return remember(std::move(key), s, tint, turned);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,30 +22,51 @@ namespace tw {
 // font could not be set up (logged once on stderr).
 bool renderSceneToRgb(Engine& engine, int w, int h, RgbImage& out);
 
+// The colours the renderer paints with itself, handed in by the app (the
+// screens' palette is theirs, not the platform's). The defaults are a plain
+// dark theme, for tools that hand in nothing.
+struct SceneColors {
+    Color clear{18, 20, 24, 255};          // where no object is drawn
+    Color lightInk{240, 240, 240, 255};    // field text on dark backgrounds
+    Color darkInk{28, 30, 36, 255};        // field text on light backgrounds
+    Color fieldBackground{34, 38, 46, 255};  // a field without an image of its own
+    Color caret{232, 168, 56, 255};
+    Color focusRing{232, 168, 56, 255};    // around the control Tab moved to
+};
+
 // What the window adds to the scene: the button held down, the focused field.
 struct DrawState {
     std::vector<ObjectId> pressed;  // held down with the pointer over them
     ObjectId focused = 0;
+    ObjectId keyFocus = 0;    // the control Tab moved to: drawn with a ring
     std::string composition;  // text being composed in the focused field
 };
 
-// One drawn object of the last layout, in paint order.
+// One drawn object of the last layout, in paint order. `object` is for
+// painting in the same frame only: a screen load may destroy it before the
+// next layout, so what is read later (hit testing) is kept by id and value.
 struct DrawItem {
     ObjectId id = 0;
     const Object* object = nullptr;
+    ObjectId control = 0;  // the button or input field a hit here goes to (itself or an ancestor), or 0
+    bool blocks = false;   // takes a hit: a control, or an image that is not see-through
     SDL_Rect box{};        // on the target, after scale and turns
     bool turned = false;   // drawn rotated by 180 degrees
     float opacity = 1;     // below 1 inside a button that is not interactable
     bool pressed = false;
     bool disabled = false;
     bool focused = false;
+    bool keyFocused = false;
+    std::optional<Color> face;  // a button state's look: its image colour
+    std::optional<Color> ink;   // and its labels' colour, for everything under it
+    std::string text;           // the label's text as drawn
     std::uint64_t digest = 0;  // everything that decides the object's pixels
 };
 
 class SceneRenderer {
 public:
     // Draws through `renderer` (not owned; a software renderer on a surface).
-    explicit SceneRenderer(SDL_Renderer* renderer);
+    explicit SceneRenderer(SDL_Renderer* renderer, SceneColors colors = {});
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -88,6 +110,7 @@ private:
     const Cached* find(const std::string& key);
 
     SDL_Renderer* renderer_;
+    SceneColors colors_;
     FontLibrary fonts_;
     int width_ = 0, height_ = 0;
     std::vector<DrawItem> items_;

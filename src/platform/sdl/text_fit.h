@@ -1,0 +1,22 @@
+// Fitting one line of text into a box: the largest size up to the one asked
+// for at which it fits the box's width and height, never below a legible
+// minimum; text still too wide at the minimum ends in an ellipsis.
+#pragma once
+
+#include <string>
+
+#include "platform/sdl/fonts.h"
+
+namespace tw {
+
+inline constexpr int kMinLegiblePx = 9;
+
+struct TextFit {
+    int px = 0;        // the font size chosen
+    std::string text;  // the text as drawn (cut behind "…" when needed)
+    int w = 0, h = 0;  // its size in pixels at px
+};
+
+TextFit fitLine(FontLibrary& fonts, const std::string& text, int px, bool bold, int maxW, int maxH);
+
+}  // namespace tw
