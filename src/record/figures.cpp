@@ -40,4 +40,10 @@ std::vector<int> stageBoundaries(const timing::TimeControl& control, int lastMov
     return out;
 }
 
+std::vector<int> stageBoundaries(std::string_view controlText, int lastMove) {
+    timing::ParseResult parsed = timing::parseTimeControl(controlText);
+    if (const auto* control = std::get_if<timing::TimeControl>(&parsed)) return stageBoundaries(*control, lastMove);
+    return {};
+}
+
 }  // namespace tw::record

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "record/game.h"
@@ -40,5 +41,7 @@ Figures computeFigures(const Game& game);
 // move count repeats), up to and including `lastMove`. "40/5400:1800" over 60
 // moves gives {41}; "40/5400" over 100 gives {41, 81}.
 std::vector<int> stageBoundaries(const timing::TimeControl& control, int lastMove);
+// The same from a control's text; none when the text does not parse.
+std::vector<int> stageBoundaries(std::string_view controlText, int lastMove);
 
 }  // namespace tw::record

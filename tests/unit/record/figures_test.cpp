@@ -78,7 +78,19 @@ TEST(RecordFigures, StageBoundaries) {
         timing::TimeControl control;
         control.stages = row.stages;
         EXPECT_EQ(stageBoundaries(control, row.lastMove), row.expected) << row.name;
+        // The clocks must agree: a boundary is where the governing stage changes.
+        std::vector<int> changes;
+        for (int move = 2; move <= row.lastMove && !row.stages.empty(); ++move)
+            if (timing::stageForMove(control, move).index != timing::stageForMove(control, move - 1).index)
+                changes.push_back(move);
+        EXPECT_EQ(changes, row.expected) << row.name << " against the time-control model";
     }
+}
+
+TEST(RecordFigures, StageBoundariesFromControlText) {
+    EXPECT_EQ(stageBoundaries("40/5400:20/3000:900+30", 70), (std::vector<int>{41, 61}));
+    EXPECT_EQ(stageBoundaries("180+2", 70), std::vector<int>{});
+    EXPECT_EQ(stageBoundaries("not a control", 70), std::vector<int>{});
 }
 
 }  // namespace
