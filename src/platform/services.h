@@ -135,6 +135,18 @@ public:
     virtual std::int64_t nowUs() const = 0;
 };
 
+// The player's own sound switches, kept by the platform beside the window's
+// settings (not in the game's preferences). Off: that kind of sound is not
+// played; music switched off stops at once and comes back when switched on.
+class SoundSwitches {
+public:
+    virtual ~SoundSwitches() = default;
+    virtual bool musicOn() const = 0;
+    virtual bool soundsOn() const = 0;
+    virtual void setMusicOn(bool on) = 0;
+    virtual void setSoundsOn(bool on) = 0;
+};
+
 class JavaBridge;     // platform/java_bridge.h
 class GameRecorder;   // platform/game_recorder.h
 
@@ -152,6 +164,7 @@ struct Services {
     Log* log = nullptr;
     MonotonicClock* clock = nullptr;
     GameRecorder* recorder = nullptr;  // absent: games are not recorded
+    SoundSwitches* soundSwitches = nullptr;  // absent: no switches, everything sounds
 };
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include "ads/interstitial_ad_scene.h"
 #include "menus/manager_main_menu.h"
+#include "menus/sound_switches.h"
 #include "screens/game_types.h"
 #include "screens/look.h"
 #include "screens/menu_column.h"
@@ -63,6 +64,16 @@ void buildMainMenu(Engine& engine, Object& screen) {
     menu.inter = &inter;
 
     look::label(column, "Title", look::rect(0.05f, 0.02f, 0.9f, 0.07f), "Tockwise", 0.8f, look::kAccent);
+    // Beside the title, clear of every other part of the menu.
+    Object& sound = column.addChild("SoundSwitches");
+    sound.rect = look::rect(0.72f, 0.02f, 0.25f, 0.07f);
+    auto& switches = sound.addComponent<SoundSwitchesPanel>();
+    Object& music = look::button(sound, "Music", look::rect(0, 0, 1, 0.46f), "Music: on");
+    Object& sounds = look::button(sound, "Sounds", look::rect(0, 0.54f, 1, 0.46f), "Sounds: on");
+    switches.musicCaption = music.child(0);
+    switches.soundsCaption = sounds.child(0);
+    bindClick(music, switches, "OnMusicSwitch");
+    bindClick(sounds, switches, "OnSoundsSwitch");
     menu.editText1 = &nameRow(column, "White", 0.11f, "White", look::kWhiteSide, "White Player");
     menu.editText2 = &nameRow(column, "Black", 0.19f, "Black", look::kBlackSide, "Black Player");
     bindEdit(*menu.editText1, menu, "WhitePlayer");

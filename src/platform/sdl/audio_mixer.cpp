@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <cassert>
+#include <optional>
 
 #include "platform/sdl/sound_synth.h"
 #include "platform/sdl/stderr_log.h"
@@ -17,7 +18,10 @@ constexpr int kChannels = 8;
 }  // namespace
 
 MixerAudio::MixerAudio() {
+    // ALSA prints a page of its own on a machine without a sound card.
+    std::optional<QuietStderr> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        quiet.reset();
         reportBackendProblem(std::string("audio: no sound system (") + SDL_GetError() + "); running silent");
         return;
     }
@@ -25,14 +29,20 @@ MixerAudio::MixerAudio() {
     // Mono S16 exactly as asked (no allowed changes): SDL converts for the
     // hardware, so the synthesised samples can be handed over as they are.
     if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, kChunkFrames, nullptr, 0) != 0) {
-        reportBackendProblem(std::string("audio: no sound device (") + Mix_GetError() + "); running silent");
+        quiet.reset();
+        reportBackendProblem(std::string("audio: no audio device (") + Mix_GetError() + "); running silent");
         // Shut the subsystem again: SDL's ALSA device watcher would otherwise
         // wake ten times a second for the rest of the run.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemUp = false;
         return;
     }
+    quiet.reset();
     open = true;
+    // SDL_mixer keeps its device id to itself; ours is the only one open.
+    for (SDL_AudioDeviceID id = 1; id < 32 && !device; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device = id;
+    pauseDevice(true);
     Mix_AllocateChannels(kChannels);
     channelOwner.assign(kChannels, 0);
     clips.push_back({"click", synthClick(kRate), nullptr});
@@ -74,11 +84,47 @@ void MixerAudio::play(Object& source, bool loop) {
         return;
     }
     if (!open) return;
+    if (name == "music") musicSource = source.id();
+    if (name == "music" ? !music : !sounds) return;
     Clip* clip = findClip(name);
     if (!clip || !clip->chunk) return;
     int channel = Mix_PlayChannel(-1, clip->chunk, loop ? -1 : 0);
     if (channel < 0) return;  // every channel busy: a lost click, nothing worse
     channelOwner[std::size_t(channel)] = source.id();
+    if (paused) pauseDevice(false);
+}
+
+void MixerAudio::settle() {
+    if (open && !paused && Mix_Playing(-1) == 0) pauseDevice(true);
+}
+
+void MixerAudio::pauseDevice(bool pause) {
+    if (device) SDL_PauseAudioDevice(device, pause ? 1 : 0);
+    paused = pause;
+}
+
+void MixerAudio::setMusicOn(bool on) {
+    if (music == on) return;
+    music = on;
+    if (!open) return;
+    for (std::size_t ch = 0; ch < channelOwner.size(); ++ch) {
+        const Clip* clip = findClip("music");
+        if (clip && clip->chunk && Mix_Playing(int(ch)) && Mix_GetChunk(int(ch)) == clip->chunk) {
+            if (on) continue;
+            Mix_HaltChannel(int(ch));
+            musicSource = channelOwner[ch];
+            channelOwner[ch] = 0;
+        }
+    }
+    if (on && musicSource) {
+        const Clip* clip = findClip("music");
+        int channel = clip && clip->chunk ? Mix_PlayChannel(-1, clip->chunk, -1) : -1;
+        if (channel >= 0) {
+            channelOwner[std::size_t(channel)] = musicSource;
+            if (paused) pauseDevice(false);
+        }
+    }
+    settle();
 }
 
 void MixerAudio::playOnce(Object& source) { play(source, false); }

@@ -15,7 +15,9 @@ struct Mix_Chunk;
 
 namespace tw {
 
-class MixerAudio : public Audio {
+// The device is paused whenever nothing sounds, so its mixing thread sleeps;
+// settle() (after each frame) pauses it once the last clip has ended.
+class MixerAudio : public Audio, public SoundSwitches {
 public:
     MixerAudio();  // opens SDL's default audio device
     ~MixerAudio() override;
@@ -27,6 +29,13 @@ public:
     void released(Object& source) override;
 
     bool hasDevice() const { return open; }
+    void settle();
+    bool devicePaused() const { return paused; }
+
+    bool musicOn() const override { return music; }
+    bool soundsOn() const override { return sounds; }
+    void setMusicOn(bool on) override;
+    void setSoundsOn(bool on) override { sounds = on; }
     // Sources sounding now (their channel has not finished).
     int playingCount() const;
 
@@ -40,6 +49,11 @@ private:
     void play(Object& source, bool loop);
 
     bool open = false;
+    bool paused = false;
+    std::uint32_t device = 0;  // SDL's id of the device the mixer opened
+    void pauseDevice(bool pause);
+    bool music = true, sounds = true;
+    ObjectId musicSource = 0;  // the looping source switched on last, to restart with the switch
     bool subsystemUp = false;
     std::vector<Clip> clips;
     std::vector<ObjectId> channelOwner;  // which source each mixer channel last played for

@@ -36,6 +36,11 @@ int ChildProcesses::start(const std::vector<std::string>& argv, const std::strin
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // What the child prints is detail: our own line says when it failed.
+    if (!debugDetailOn()) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     // No blocked signals and default dispositions in the child, whatever the
     // window library (or a JVM) did to ours.
     posix_spawnattr_t attr;

@@ -66,7 +66,8 @@ bool DesktopWindow::open(const std::string& title, int width, int height) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 240, 320);
-    SDL_DisableScreenSaver();
+    // SDL holds the screen saver off by default; the run loop does so only while a clock runs.
+    SDL_EnableScreenSaver();
     SDL_StopTextInput();  // on until a field is focused
     return makeRenderer();
 }
@@ -188,6 +189,19 @@ const char* DesktopWindow::keyAction(SDL_Keycode sym) {
 
 void DesktopWindow::setFullscreen(bool on) {
     if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void DesktopWindow::place(int x, int y, int w, int h) {
+    if (!window_) return;
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, x, y);
+}
+
+bool DesktopWindow::windowedPlace(int& x, int& y, int& w, int& h) const {
+    if (!window_ || fullscreen()) return false;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    return w > 0 && h > 0;
 }
 
 bool DesktopWindow::fullscreen() const {

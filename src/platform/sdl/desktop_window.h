@@ -63,6 +63,9 @@ public:
     // toggles full screen.
     static const char* keyAction(SDL_Keycode sym);
     void setFullscreen(bool on);
+    // The window's place and size on the desktop (the last one before full screen).
+    void place(int x, int y, int w, int h);
+    bool windowedPlace(int& x, int& y, int& w, int& h) const;
     bool fullscreen() const;
     ObjectId keyFocus() const { return keyFocus_; }
     // KeyInput: "escape" is Escape or the Back key.

@@ -66,6 +66,16 @@ void RunLoop::frame(std::int64_t now) {
     // The next frame times go on the grid the countdowns now running allow.
     clock_.setGridBits(FrameClock::gridBitsFor(engine_.countdownHint()));
     window_.frameDone();
+    // The screen stays awake while a clock runs, and may sleep once it stops,
+    // pauses or the game ends.
+    if (engine_.clockRanLastFrame() != screenSaverHeld_) {
+        screenSaverHeld_ = !screenSaverHeld_;
+        if (screenSaverHeld_)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
+    if (afterFrame_) afterFrame_();
     stats_.frameCpuNs += threadCpuNs() - cpu;
     ++stats_.frames;
     // A screen built at the end of this frame gets its first update and draw now.

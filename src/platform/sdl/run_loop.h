@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/engine.h"
 #include "platform/sdl/desktop_window.h"
@@ -36,6 +37,10 @@ public:
     // Handles the events already queued.
     void pump();
 
+    // Runs after every frame (the audio device settles there).
+    void setAfterFrame(std::function<void()> hook) { afterFrame_ = std::move(hook); }
+    bool screenSaverHeld() const { return screenSaverHeld_; }
+
     bool ended() const { return engine_.quitRequested() || window_.closeRequested(); }
     const LoopStats& stats() const { return stats_; }
     const FrameClock& clock() const { return clock_; }
@@ -53,6 +58,8 @@ private:
     FrameClock clock_;
     std::int64_t lastFrameNs_ = 0;
     bool frameWanted_ = true;
+    bool screenSaverHeld_ = false;
+    std::function<void()> afterFrame_;
     LoopStats stats_;
 };
 

@@ -18,4 +18,22 @@ public:
 // the backend contains (a failed write, no sound device, a failed spawn).
 void reportBackendProblem(std::string_view what);
 
+// Whether the detail libraries and child programs print (ALSA's complaints,
+// xdg-open's chatter) reaches stderr: only with TOCKWISE_DEBUG set. Our own
+// one line says what failed either way.
+bool debugDetailOn();
+
+// While alive, stderr goes nowhere unless debugDetailOn(): wraps a library
+// call that prints its own noise. Not for use while other threads write.
+class QuietStderr {
+public:
+    QuietStderr();
+    ~QuietStderr();
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace tw
