@@ -18,6 +18,7 @@
 #include "clock/prefs_keys.h"
 #include "platform/png.h"
 #include "platform/sdl/audio_mixer.h"
+#include "platform/sdl/desktop_settings.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/house_ads.h"
 #include "platform/sdl/monotonic_clock.h"
@@ -28,6 +29,7 @@
 #include "platform/sdl/xdg_files.h"
 #include "platform/sdl/xdg_share_sheet.h"
 #include "platform/sqlite/sqlite_store.h"
+#include "screens/look.h"
 #include "screens/screens.h"
 
 namespace {
@@ -70,7 +72,17 @@ int main(int argc, char** argv) {
     tw::SqlitePreferenceStore prefs(options.prefsPath.empty() ? tw::defaultPreferencesPath() : options.prefsPath);
     tw::DesktopWindow window;
     if (!window.open("Tockwise", options.width, options.height)) return 1;
+    window.setSceneColors({tw::look::kBackground, tw::look::kText, tw::look::kInk, tw::look::kPanel, tw::look::kAccent,
+                           tw::look::kAccent});
+    // The window's place and the sound switches from the last run (not for scripted runs).
+    const std::string settingsPath = options.script.empty() ? tw::defaultDesktopSettingsPath() : std::string();
+    tw::DesktopSettings settings = tw::loadDesktopSettings(settingsPath);
+    if (settings.placed && options.width == 540 && options.height == 960)
+        window.place(settings.x, settings.y, settings.w, settings.h);
+    if (options.fullscreen || (settings.fullscreen && options.script.empty())) window.setFullscreen(true);
     tw::MixerAudio audio;
+    audio.setMusicOn(settings.music);
+    audio.setSoundsOn(settings.sounds);
     tw::OsNetwork osNetwork(options.offline);
     tw::SwitchableNetwork network(osNetwork);
     tw::XdgFiles files;
@@ -91,6 +103,7 @@ int main(int argc, char** argv) {
     services.bridge = nullptr;  // no Java on the desktop
     services.log = &log;
     services.clock = &monotonicClock;
+    services.soundSwitches = &audio;
 
     int status = 0;
     {
@@ -110,6 +123,7 @@ int main(int argc, char** argv) {
         if (options.testScreen) tw::registerWindowTestScreen(engine);
 
         tw::RunLoop loop(engine, window);
+        loop.setAfterFrame([&audio] { audio.settle(); });
         if (!options.script.empty()) {
             status = tw::runWindowScript(options.script, engine, window, loop, network);
         } else {
@@ -136,6 +150,13 @@ int main(int argc, char** argv) {
                          loop.clock().elapsedAtLastTick(), l.frameCpuNs / 1e6);
         }
         engine.services().ads = nullptr;
+        if (!settingsPath.empty()) {
+            settings.placed = window.windowedPlace(settings.x, settings.y, settings.w, settings.h) || settings.placed;
+            settings.fullscreen = window.fullscreen();
+            settings.music = audio.musicOn();
+            settings.sounds = audio.soundsOn();
+            tw::saveDesktopSettings(settingsPath, settings);
+        }
     }
     SDL_Quit();
     return status;

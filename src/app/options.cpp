@@ -12,6 +12,7 @@ const char* usageText() {
            "  --prefs PATH               keep preferences in PATH (default: $TOCKWISE_PREFS or\n"
            "                             $XDG_DATA_HOME/tockwise/preferences.db)\n"
            "  --offline                  behave as if there were no network\n"
+           "  --fullscreen               open full screen (F11 toggles it)\n"
            "  --size WxH                 window size in pixels (default 540x960)\n"
            "  --script FILE              run a scenario file in the window, in real time;\n"
            "                             taps are pointer events at the button's centre\n"
@@ -47,6 +48,8 @@ bool parseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             out.version = true;
         } else if (a == "--offline") {
             out.offline = true;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
         } else if (a == "--stats") {
             out.stats = true;
         } else if (a == "--test-screen") {

@@ -8,6 +8,7 @@ namespace tw {
 struct AppOptions {
     std::string prefsPath;       // empty: the default location
     bool offline = false;        // the network reads as unreachable
+    bool fullscreen = false;     // open full screen (F11 toggles)
     std::string script;          // a scenario file run in real time in the window
     std::string screenshotOnExit;
     bool stats = false;          // frame and draw figures on stderr at exit
