@@ -28,7 +28,9 @@
 #include "platform/sdl/url_opener.h"
 #include "platform/sdl/xdg_files.h"
 #include "platform/sdl/xdg_share_sheet.h"
+#include "platform/sqlite/game_store.h"
 #include "platform/sqlite/sqlite_store.h"
+#include "timing/time_control.h"
 #include "screens/look.h"
 #include "screens/screens.h"
 
@@ -68,8 +70,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (tw::isRecordCommand(options)) return tw::runRecordCommand(options);
+    std::string control;
+    if (options.control) {
+        tw::timing::ParseResult parsed = tw::timing::parseTimeControl(*options.control);
+        if (auto* bad = std::get_if<tw::timing::ParseError>(&parsed)) {
+            std::fprintf(stderr, "tockwise: --control \"%s\": %s\n", options.control->c_str(), bad->message().c_str());
+            return 2;
+        }
+        control = tw::timing::formatTimeControl(std::get<tw::timing::TimeControl>(parsed));
+    }
 
     tw::SqlitePreferenceStore prefs(options.prefsPath.empty() ? tw::defaultPreferencesPath() : options.prefsPath);
+    tw::GameStore games(options.gamesPath.empty() ? tw::defaultGamesPath() : options.gamesPath);
     tw::DesktopWindow window;
     if (!window.open("Tockwise", options.width, options.height)) return 1;
     window.setSceneColors({tw::look::kBackground, tw::look::kText, tw::look::kInk, tw::look::kPanel, tw::look::kAccent,
@@ -104,6 +116,7 @@ int main(int argc, char** argv) {
     services.log = &log;
     services.clock = &monotonicClock;
     services.soundSwitches = &audio;
+    services.recorder = &games;
 
     int status = 0;
     {
@@ -127,7 +140,15 @@ int main(int argc, char** argv) {
         if (!options.script.empty()) {
             status = tw::runWindowScript(options.script, engine, window, loop, network);
         } else {
-            engine.loadScreenNow(options.testScreen ? tw::kWindowTestScreen : tw::kLaunchScreen);
+            if (!control.empty()) {
+                // As choosing it in the menu would: Restart plays it again.
+                prefs.setString(tw::keys::timeControl, control);
+                prefs.setString(tw::keys::timeControlBlack, "");
+                prefs.setInt(tw::keys::gameMode, 3);
+            }
+            engine.loadScreenNow(options.testScreen ? tw::kWindowTestScreen
+                                 : control.empty()  ? tw::kLaunchScreen
+                                                    : tw::kGamePlayTournament);
             loop.run();
         }
         if (!options.screenshotOnExit.empty() && !saveScreenshot(window, options.screenshotOnExit)) {

@@ -59,7 +59,9 @@ bool parseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         } else if (a == "--list-games") {
             out.listGames = true;
         } else if (a == "--control") {
-            if (!value(out.control)) return false;
+            std::string text;
+            if (!value(text)) return false;
+            out.control = text;
         } else if (a == "--games") {
             if (!value(out.gamesPath)) return false;
         } else if (a == "--export-csv") {

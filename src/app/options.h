@@ -1,6 +1,7 @@
 // The command line of `tockwise`.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tw {
@@ -14,7 +15,7 @@ struct AppOptions {
     bool stats = false;          // frame and draw figures on stderr at exit
     bool testScreen = false;     // the window's own check screen instead of the app
     int width = 540, height = 960;
-    std::string control;         // a tournament control to open a game with at once
+    std::optional<std::string> control;  // a tournament control to open a game with at once
     // The game record.
     std::string gamesPath;       // empty: the default location
     std::string exportCsv;       // a game id or "last": its presses as CSV on stdout

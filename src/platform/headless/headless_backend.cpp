@@ -36,6 +36,7 @@ void HeadlessBackend::startEngine() {
     s.ads = &ads_;
     s.log = &log_;
     s.clock = &clock_;
+    s.recorder = &recorder_;
     engine_ = std::make_unique<Engine>(s);
     engine_->setTrace([this](const std::string& line) {
         if (!quietTrace_) journal_.add(line);
@@ -50,6 +51,8 @@ void HeadlessBackend::endRun() {
     ads_.orphanAll();
     display_.setEngine(nullptr);
     engine_.reset();
+    // The app is gone: a game still open ends with it.
+    if (recorder_.inGame()) recorder_.end("*", "closed");
     keys_.releaseAll();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/headless/headless_files.h"
 #include "platform/headless/journal.h"
 #include "platform/headless/journal_bridge.h"
+#include "platform/headless/journal_recorder.h"
 #include "platform/headless/journal_services.h"
 #include "platform/headless/scenario_host.h"
 #include "platform/headless/scripted_clock.h"
@@ -83,6 +84,7 @@ private:
     HeadlessAds ads_{journal_};
     JournalLog log_{journal_};
     ScriptedClock clock_;
+    JournalRecorder recorder_{journal_};
     void openDurableStore();
 
     std::unique_ptr<PreferenceStore> store_;
