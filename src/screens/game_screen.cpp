@@ -44,6 +44,8 @@ Half buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl, const Ga
     button.image->corner = 0.06f;
     button.button = Button{};
     button.button->actOnPress = true;
+    // Waiting, the half keeps its own face, plainly legible (not faded).
+    button.button->idle = Button::Look{hl.face, hl.text};
 
     Half h{};
     h.parts.half = &half;

@@ -28,17 +28,17 @@ TWS
 tw_start --script "$TW_TMP/game.tws"
 dumps() { grep -c '^{' "$TW_TMP/app.out" || true; }
 for _ in $(seq 100); do [ "$(dumps)" -ge 1 ] && break; sleep 0.03; done
-# Palette colours of the two halves (src/screens/look.h): lit while that
-# player's button can be pressed, dimmed while it cannot.
-WHITE_SIDE=236,232,222 BLACK_SIDE=44,46,52
+# Palette colours (src/screens/look.h): the side whose clock runs is in the
+# running colour; the waiting side keeps its own face, not faded.
+WHITE_SIDE=236,232,222 BLACK_SIDE=44,46,52 RUNNING=232,168,56
 tw_shot; cp "$TW_TMP/shot.png" "$TW_TMP/white.png"
-tw_expect_pixel "White's half is lit on White's turn" 0.1 0.62 $WHITE_SIDE
-tw_expect "Black's half is dimmed on White's turn" test "$(tw_pixel 0.1 0.2)" != $BLACK_SIDE
+tw_expect_pixel "White's half is in the running colour on White's turn" 0.1 0.62 $RUNNING
+tw_expect_pixel "Black's half keeps its face on White's turn" 0.1 0.2 $BLACK_SIDE
 tw_click 0.5 0.8
 for _ in $(seq 100); do [ "$(dumps)" -ge 2 ] && break; sleep 0.03; done
 tw_shot; cp "$TW_TMP/shot.png" "$TW_TMP/black.png"
-tw_expect_pixel "Black's half is lit on Black's turn" 0.1 0.2 $BLACK_SIDE
-tw_expect "White's half is dimmed on Black's turn" test "$(tw_pixel 0.1 0.62)" != $WHITE_SIDE
+tw_expect_pixel "Black's half is in the running colour on Black's turn" 0.1 0.2 $RUNNING
+tw_expect_pixel "White's half keeps its face on Black's turn" 0.1 0.62 $WHITE_SIDE
 rc=0
 tw_stop || rc=$?
 grep -v '^[{ }"]' "$TW_TMP/app.out" | grep -v '^\s' || true
