@@ -23,10 +23,6 @@ constexpr const char* kDefaultControl = "300";
 constexpr Micros kMaxCorrection = timing::kMaxPerSide;
 constexpr int kBeepSeconds = 5;
 
-constexpr Color kRunning{255, 196, 64, 255};  // amber, bright: the side on move
-constexpr Color kWaiting{150, 156, 168, 255};
-constexpr Color kLow{255, 72, 60, 255};
-constexpr Color kFlagged{255, 96, 84, 255};
 constexpr Color kPauseHeld{255, 0, 0, 255};
 constexpr Color kPauseReleased{255, 255, 255, 255};
 
@@ -65,6 +61,7 @@ void TournamentManager::describe(Inspector& ins) {
     ins.ref("correctBtn", correctBtn);
     ins.ref("controlLabel1", controlLabel1);
     ins.ref("controlLabel2", controlLabel2);
+    ins.ref("keyHint", keyHint);
     ins.ref("correctionPanel", correctionPanel);
     ins.ref("correctionText1", correctionText1);
     ins.ref("correctionText2", correctionText2);
@@ -203,13 +200,22 @@ void TournamentManager::refresh(Micros t) {
 
 void TournamentManager::showSide(int side, const timing::SideView& v, bool running) {
     Object* digits = side == 1 ? clockLabel1 : clockLabel2;
+    Object* player = side == 1 ? whitePlayer : blackPlayer;
     // In overtime the big figure is the period (or block) that is running.
     const Micros shown = v.inOvertime ? v.delay : v.main;
     setText(digits, timing::formatClock(shown));
-    Color color = kWaiting;
-    if (flag == side) color = kFlagged;
-    else if (running) color = (lowTimeMs_ > 0 && shown < Micros(lowTimeMs_) * 1000) ? kLow : kRunning;
-    if (digits->label) digits->label->color = color;
+    // The button's look gives the ink of every label on it; the digits'
+    // colour says the same for whoever reads the scene.
+    const bool low = running && lowTimeMs_ > 0 && shown < Micros(lowTimeMs_) * 1000;
+    const Button::Look look = low ? lowTimeLook : runningLook;
+    if (player->button) {
+        // Before the start Black's button starts White's clock: no colour yet.
+        player->button->live = clock_->started() ? std::optional(look) : player->button->idle;
+        if (digits->label) {
+            const Button::Look& drawn = running ? look : player->button->idle.value_or(look);
+            digits->label->color = drawn.ink;
+        }
+    }
     if (running) lowTimeBeep(v);
     setText(side == 1 ? infoLabel1 : infoLabel2,
             describeSide(clock_->control(side), v, clock_->started() && flag != side));
@@ -262,6 +268,7 @@ void TournamentManager::press(int side) {
             recording_ = true;
         }
         setShown(startBtn, false);
+        setShown(keyHint, false);
         setShown(pauseBtn, true);
         setInteractable(correctBtn, true);
     } else if (side != 0) {

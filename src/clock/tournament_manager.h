@@ -70,6 +70,7 @@ public:
     Object* correctBtn = nullptr;
     Object* controlLabel1 = nullptr;  // each side's control, as players say it
     Object* controlLabel2 = nullptr;
+    Object* keyHint = nullptr;
     Object* correctionPanel = nullptr;
     Object* correctionText1 = nullptr;
     Object* correctionText2 = nullptr;
@@ -78,6 +79,10 @@ public:
     Object* btnClickSound = nullptr;
     Object* beepSound = nullptr;
     InterstitialAdScene* inter = nullptr;
+    // The side on move, and on move in low time (the waiting side shows its
+    // button's own idle look).
+    Button::Look runningLook{};
+    Button::Look lowTimeLook{};
 
     // Plain fields: ms, rounded down; moves completed; 0/1/2 sides.
     int remaining1 = 0, remaining2 = 0;

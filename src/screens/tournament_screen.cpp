@@ -16,6 +16,9 @@ namespace tw {
 
 namespace {
 
+// Low time: a deep red face, light digits (contrast above 4.5:1).
+constexpr Button::Look kLowTimeSide{Color{176, 36, 30, 255}, look::kText};
+
 struct HalfLook {
     const char* name;
     Color face;
@@ -32,6 +35,11 @@ GameHalfParts buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl,
     button.image->corner = 0.06f;
     button.button = Button{};
     button.button->actOnPress = true;
+    // Waiting: the side's own face; on move: the one strong colour.
+    button.button->idle = Button::Look{hl.face, hl.text};
+    button.button->live = look::kRunningSide;
+    look::bindKey(button, "space");
+    look::bindKey(button, side == 1 ? "left" : "right");
 
     GameHalfParts p;
     p.half = &half;
@@ -42,7 +50,9 @@ GameHalfParts buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl,
     p.clock = &digits;
     Object& clock = look::label(digits, "Digits", look::rect(0, 0, 1, 1), "", 0.85f, hl.text);
     clock.label->bold = true;
-    p.moves = &look::label(button, "Info", look::rect(0.05f, 0.74f, 0.9f, 0.14f), "", 0.6f, hl.text);
+    p.moves = &look::label(button, "Info", look::rect(0.05f, 0.72f, 0.9f, 0.13f), "", 0.6f, hl.text);
+    // Before the start: which keys end whose move (White is the near, left player).
+    if (side == 1) m.keyHint = &look::keyHint(button, look::rect(0.05f, 0.86f, 0.9f, 0.12f), "White", "Black");
 
     // Below the button: the control, as players write it.
     Object& strip = look::panel(half, "Control", look::rect(0.2f, 0.85f, 0.6f, 0.13f), look::kBackground);
@@ -108,6 +118,8 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     m.btnClickSound = &sound;
     m.beepSound = &beep;
     m.inter = &inter;
+    m.runningLook = look::kRunningSide;
+    m.lowTimeLook = kLowTimeSide;
 
     Object& frame = screen.addChild("Frame");
     GameParts layout;
@@ -126,9 +138,11 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     first.rect = look::rect(0.08f, 0.1f, 0.16f, 0.8f);
     Object& start = look::button(first, "Start", look::rect(0, 0, 1, 1), "Start", look::kAccent, look::kBackground);
     bindClick(start, m, "OnStartClick");
+    look::bindKey(start, "space");
     m.startBtn = &start;
     Object& pause = look::iconButton(first, "Pause", look::rect(0, 0, 1, 1), "pause");
     bindClick(pause, m, "OnPauseClick");
+    look::bindKey(pause, "pause");
     m.pauseBtn = &pause;
     m.pausedLabel = &look::label(first, "Paused", look::rect(-0.5f, 1.0f, 2.0f, 0.3f), "Paused", 0.9f, look::kDanger);
     Object& correct = look::iconButton(bar, "Correct", look::rect(0.31f, 0.1f, 0.16f, 0.8f), "settings");
@@ -158,9 +172,12 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     Object& question = look::panel(confirm, "Box", look::rect(0.06f, 0.36f, 0.88f, 0.28f), look::kPanel);
     question.image->corner = 0.08f;
     m.confirmationText = &look::label(question, "Question", look::rect(0.05f, 0.08f, 0.9f, 0.36f), "", 0.38f);
-    bindClick(look::button(question, "Yes", look::rect(0.08f, 0.56f, 0.38f, 0.32f), "Yes", look::kDanger), m,
-              "confirmationYesClick");
-    bindClick(look::button(question, "No", look::rect(0.54f, 0.56f, 0.38f, 0.32f), "No"), m, "confirmationNoClick");
+    Object& yes = look::button(question, "Yes", look::rect(0.08f, 0.56f, 0.38f, 0.32f), "Yes", look::kDanger);
+    bindClick(yes, m, "confirmationYesClick");
+    look::bindKey(yes, "yes");
+    Object& no = look::button(question, "No", look::rect(0.54f, 0.56f, 0.38f, 0.32f), "No");
+    bindClick(no, m, "confirmationNoClick");
+    look::bindKey(no, "no");
 
     layout.columnItems = {&box, &question};
     engine.setLayout(screen, GameLayout(std::move(layout)));
