@@ -106,14 +106,21 @@ void RunLoop::waitUntil(std::int64_t reading) {
 
 void RunLoop::run() { runUntil(std::numeric_limits<double>::infinity()); }
 
-void RunLoop::runFor(double seconds) { runUntil(engine_.time() + seconds); }
+void RunLoop::runFor(double seconds) {
+    // Engine time stands still under an advert: then the wait is real time.
+    const std::int64_t realEnd = monotonicNs() + static_cast<std::int64_t>(std::llround(seconds * 1e9));
+    runUntil(engine_.time() + seconds, realEnd);
+}
 
-void RunLoop::runUntil(double endTime) {
+void RunLoop::runUntil(double endTime, std::int64_t realEnd) {
     while (!ended() && engine_.time() < endTime) {
         pump();
         if (ended()) break;
+        if (engine_.suspended() && monotonicNs() >= realEnd) break;
         std::int64_t at = nextFrameAt();
-        if (std::isfinite(endTime)) at = std::min(at, clock_.readingFor(endTime - engine_.time()));
+        if (engine_.suspended()) at = std::min(at, realEnd);
+        if (std::isfinite(endTime) && !engine_.suspended())
+            at = std::min(at, clock_.readingFor(endTime - engine_.time()));
         std::int64_t now = monotonicNs();
         if (at <= now)
             frame(now);

@@ -47,7 +47,8 @@ public:
 
 private:
     // Frames as they fall due until engine time reaches endTime (or the end).
-    void runUntil(double endTime);
+    // Under a platform overlay (engine time stopped) it ends at realEnd instead.
+    void runUntil(double endTime, std::int64_t realEnd = INT64_MAX);
     void frame(std::int64_t now);
     // The monotonic reading at which the next frame is due (INT64_MAX: none).
     std::int64_t nextFrameAt() const;
