@@ -22,6 +22,8 @@ namespace {
 constexpr const char* kDefaultControl = "300";
 constexpr Micros kMaxCorrection = timing::kMaxPerSide;
 constexpr int kBeepSeconds = 5;
+constexpr int kByCorrection = 1;
+constexpr int kByQuestion = 2;
 
 constexpr Color kPauseHeld{255, 0, 0, 255};
 constexpr Color kPauseReleased{255, 255, 255, 255};
@@ -324,8 +326,24 @@ void TournamentManager::announceFlag() {
 void TournamentManager::OnPauseClick() {
     widgets::playClick(*this, btnClickSound);
     if (!clock_ || !clock_->started() || clock_->flag()) return;
-    pausedByPanel_ = false;
+    heldBy_ = 0;
     setPaused(!clock_->paused(), engine().inputTimeUs());
+}
+
+void TournamentManager::hold(int panel) {
+    if (!clock_ || !clock_->started() || clock_->flag()) return;
+    if (!clock_->paused()) {
+        setPaused(true, engine().inputTimeUs());
+        heldBy_ |= panel;
+    } else if (heldBy_) {
+        heldBy_ |= panel;
+    }
+}
+
+void TournamentManager::release(int panel) {
+    if (!(heldBy_ & panel)) return;
+    heldBy_ &= ~panel;
+    if (!heldBy_ && clock_->paused()) setPaused(false, engine().inputTimeUs());
 }
 
 void TournamentManager::setPaused(bool value, Micros at) {
@@ -345,10 +363,7 @@ void TournamentManager::OnCorrectClick() {
     widgets::playClick(*this, btnClickSound);
     if (!clock_ || !clock_->started() || clock_->flag() || correctionPanel->activeSelf()) return;
     const Micros at = engine().inputTimeUs();
-    if (!clock_->paused()) {
-        setPaused(true, at);
-        pausedByPanel_ = true;
-    }
+    hold(kByCorrection);
     const timing::SideView w = clock_->view(1, at), b = clock_->view(2, at);
     correctMain1 = toMs(w.main);
     correctMain2 = toMs(b.main);
@@ -386,14 +401,17 @@ void TournamentManager::OnCorrectionOkClick() {
     if (!clock_ || !correctionPanel->activeSelf()) return;
     clock_->correct(1, Micros(correctMain1) * timing::kMicrosPerMs, correctMoves1);
     clock_->correct(2, Micros(correctMain2) * timing::kMicrosPerMs, correctMoves2);
-    OnCorrectionCancelClick();
+    closeCorrection();
 }
 
 void TournamentManager::OnCorrectionCancelClick() {
-    if (!correctionPanel->activeSelf()) return;
+    widgets::playClick(*this, btnClickSound);
+    if (correctionPanel->activeSelf()) closeCorrection();
+}
+
+void TournamentManager::closeCorrection() {
     setShown(correctionPanel, false);
-    if (pausedByPanel_) setPaused(false, engine().inputTimeUs());
-    pausedByPanel_ = false;
+    release(kByCorrection);
     refresh(now());
 }
 
@@ -404,10 +422,7 @@ void TournamentManager::openConfirmation(std::int32_t value, const char* questio
     setShown(confirmationScreen, true);
     setText(confirmationText, question);
     // A question stops a running game until it is answered.
-    if (clock_ && clock_->started() && !clock_->paused() && !clock_->flag()) {
-        setPaused(true, engine().inputTimeUs());
-        pausedByPanel_ = true;
-    }
+    hold(kByQuestion);
 }
 
 void TournamentManager::OnRestartClick() {
@@ -444,8 +459,7 @@ void TournamentManager::confirmationYesClick() {
 void TournamentManager::confirmationNoClick() {
     widgets::playClick(*this, btnClickSound);
     setShown(confirmationScreen, false);
-    if (pausedByPanel_ && !correctionPanel->activeSelf()) setPaused(false, engine().inputTimeUs());
-    pausedByPanel_ = false;
+    release(kByQuestion);
 }
 
 void TournamentManager::OnFlagRestartClick() {

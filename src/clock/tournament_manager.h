@@ -103,6 +103,9 @@ private:
     void showSide(int side, const timing::SideView& v, bool running);
     void showCorrection();
     void setPaused(bool value, timing::Micros at);
+    void hold(int panel);
+    void release(int panel);
+    void closeCorrection();
     void announceFlag();
     void lowTimeBeep(const timing::SideView& v);
     void scheduleNextFrame(timing::Micros now);
@@ -117,7 +120,9 @@ private:
     std::string controlText_;
     int lowTimeMs_ = 10'000;  // 0: no warning
     int beepedSecond_ = 0;    // the last of the final seconds a beep marked
-    bool pausedByPanel_ = false;
+    // Panels that stopped a running game and will let it run on when closed
+    // (a bitmask of kByCorrection, kByQuestion); a pause by hand clears it.
+    int heldBy_ = 0;
     bool recording_ = false;
     bool advertShown_ = false;
 };
