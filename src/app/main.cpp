@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
     services.clock = &monotonicClock;
     services.soundSwitches = &audio;
     services.recorder = &games;
+    services.history = &games;
 
     int status = 0;
     {

@@ -8,6 +8,8 @@
 #include "clock/clock_display.h"
 #include "clock/widgets.h"
 #include "platform/engine.h"
+#include "platform/game_history.h"
+#include "platform/game_recorder.h"
 
 namespace tw {
 
@@ -68,6 +70,7 @@ void GameManager::describe(Inspector& ins) {
     ins.handler("OnRestartClick", [this] { OnRestartClick(); });
     ins.handler("confirmationYesClick", [this] { confirmationYesClick(); });
     ins.handler("confirmationNoClick", [this] { confirmationNoClick(); });
+    ins.handler("OnReviewClick", [this] { OnReviewClick(); });
 }
 
 GameManager::Side GameManager::side(int player) {
@@ -123,6 +126,7 @@ void GameManager::gameOver(Side s) {
     setShown(pauseBtn, false);
     setInteractable(whitePlayer, false);
     setInteractable(blackPlayer, false);
+    endRecord(&s.time == &time1 ? "0-1" : "1-0", "timeup");
 }
 
 bool GameManager::gameModeMatches() { return services().prefs->getInt(keys::gameMode) == type_.mode; }
@@ -145,8 +149,12 @@ void GameManager::wakeNextFrame() { engine().wakeAt(engine().time()); }
 // ---- button handlers: click sound, then the sequence acts after its wait ----
 
 void GameManager::OnStartClick() { widgets::pressed(*this, btnClickSound, waitForStartClick()); }
-void GameManager::OnPlayer1Click() { widgets::pressed(*this, btnClickSound, waitForPlayer1Click()); }
-void GameManager::OnPlayer2Click() { widgets::pressed(*this, btnClickSound, waitForPlayer2Click()); }
+void GameManager::OnPlayer1Click() {
+    widgets::pressed(*this, btnClickSound, waitForPlayer1Click(engine().inputTimeUs()));
+}
+void GameManager::OnPlayer2Click() {
+    widgets::pressed(*this, btnClickSound, waitForPlayer2Click(engine().inputTimeUs()));
+}
 void GameManager::OnPauseClick() {
     widgets::pressed(*this, btnClickSound, waitforShow(inter, kAdvertDelay), waitForPauseClick());
 }
@@ -157,6 +165,7 @@ void GameManager::OnQuitClick() { widgets::pressed(*this, btnClickSound, waitFor
 void GameManager::OnRestartClick() { widgets::pressed(*this, btnClickSound, waitForRestartClick()); }
 void GameManager::confirmationYesClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationYesClick()); }
 void GameManager::confirmationNoClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationNoClick()); }
+void GameManager::OnReviewClick() { widgets::pressed(*this, btnClickSound, waitForReviewClick()); }
 
 Sequence GameManager::waitForStartClick() {
     co_await seconds(kButtonDelay);
@@ -173,6 +182,7 @@ Sequence GameManager::waitForStartClick() {
         time1 = static_cast<float>(total);
         time2 = static_cast<float>(total);
         if (rules_.refillAfterMove) prefs.setInt(keys::eachGamemodeTime, total);
+        beginRecord();
     }
     wakeNextFrame();
 }
@@ -192,14 +202,61 @@ void GameManager::endMove(Side s) {
     wakeNextFrame();
 }
 
-Sequence GameManager::waitForPlayer1Click() {
+Sequence GameManager::waitForPlayer1Click(std::int64_t atUs) {
     co_await seconds(0);
+    const float before = time1;
     endMove(side(1));
+    recordPress(side(1), 1, atUs, before);
 }
 
-Sequence GameManager::waitForPlayer2Click() {
+Sequence GameManager::waitForPlayer2Click(std::int64_t atUs) {
     co_await seconds(0);
+    const float before = time2;
     endMove(side(2));
+    recordPress(side(2), 2, atUs, before);
+}
+
+// ---- the game record ----
+
+void GameManager::beginRecord() {
+    GameRecorder* recorder = services().recorder;
+    if (!recorder) return;
+    PreferenceStore& prefs = *services().prefs;
+    const std::int32_t total =
+        budgetTotal(prefs.getInt(rules_.budget.hr), prefs.getInt(rules_.budget.min), prefs.getInt(rules_.budget.sec));
+    const std::string control = (rules_.refillAfterMove ? "0d" : "") + std::to_string(total);
+    auto name = [&prefs](const char* key, const char* unnamed) {
+        std::string n = prefs.getString(key);
+        return n.empty() ? std::string(unnamed) : n;
+    };
+    recorder->begin({type_.recordType, control, name(keys::whitePlayerName, "White"),
+                     name(keys::blackPlayerName, "Black")});
+    recording_ = true;
+    // The float clock first runs in the next frame, which begins now.
+    lastPressUs_ = engine().clockUs();
+    ply_ = 0;
+    recordedId_ = services().history ? services().history->lastId() : 0;
+}
+
+void GameManager::recordPress(Side s, int player, std::int64_t atUs, float before) {
+    GameRecorder* recorder = services().recorder;
+    if (!recording_ || !recorder) return;
+    auto toMs = [](float seconds) { return std::max<std::int64_t>(0, std::llround(double(seconds) * 1000.0)); };
+    RecordedPress p;
+    p.side = player;
+    p.ply = ++ply_;
+    p.usedMs = std::max<std::int64_t>(0, (atUs - lastPressUs_) / 1000);
+    p.clockMs = toMs(s.time);
+    // Each-move: the refill is what the move gets back.
+    p.addedMs = rules_.refillAfterMove ? std::max<std::int64_t>(0, p.clockMs - toMs(before)) : 0;
+    lastPressUs_ = atUs;
+    recorder->press(p);
+}
+
+void GameManager::endRecord(const char* result, const char* reason) {
+    if (!recording_) return;
+    recording_ = false;
+    if (GameRecorder* recorder = services().recorder) recorder->end(result, reason);
 }
 
 Sequence GameManager::waitForPauseClick() {
@@ -238,13 +295,16 @@ Sequence GameManager::waitForconfirmationYesClick() {
     PreferenceStore& prefs = *services().prefs;
     switch (prefs.getInt(keys::confirmation)) {
         case 3:
+            endRecord("*", "restart");
             engine().loadScreen(type_.screen);
             break;
         case 2:
+            endRecord("*", "quit");
             prefs.setInt(keys::gameMode, 1);
             engine().loadScreen(kMainMenu);
             break;
         case 1:
+            endRecord("*", "quit");
             engine().quit();
             break;
         default:
@@ -257,6 +317,12 @@ Sequence GameManager::waitForconfirmationNoClick() {
     setShown(confirmationScreen, false);
     pause = false;
     wakeNextFrame();
+}
+
+Sequence GameManager::waitForReviewClick() {
+    co_await seconds(kButtonDelay);
+    services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(recordedId_));
+    engine().loadScreen(kGameReview);
 }
 
 }  // namespace tw

@@ -4,6 +4,16 @@
 // declares time-up, and carries the screen's button handlers: Start, the two
 // player buttons, pause, settings, quit-to-menu, restart and the
 // confirmation panel.
+//
+// It feeds the game record (Services::recorder) without changing what the
+// screen does: the game begins when the clock starts after Start, each move
+// is a press whose time used runs from the previous press's timestamp (or
+// the start) to this one's, with the mover's float clock after the move; the
+// game ends "timeup", "restart" or "quit". Controls: same-time, the budget
+// in seconds ("300", PGN's sudden death); each-move, "0d" and the budget
+// ("0d30": no main time and a delay per move, which is exactly a fresh
+// budget each move with nothing carried over). Review, on the time-up
+// message, opens the game just recorded.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +58,7 @@ public:
     void OnRestartClick();
     void confirmationYesClick();
     void confirmationNoClick();
+    void OnReviewClick();
 
     // Reference fields, wired by the screen builder.
     Object* clockScreen = nullptr;
@@ -106,21 +117,32 @@ private:
     void showBudget(Object* hour, Object* min, Object* sec);
     bool gameModeMatches();
     void wakeNextFrame();
+    void beginRecord();
+    void recordPress(Side s, int player, std::int64_t atUs, float before);
+    void endRecord(const char* result, const char* reason);
 
     Sequence waitForStartClick();
-    Sequence waitForPlayer1Click();
-    Sequence waitForPlayer2Click();
+    // `atUs`: the press's own timestamp, taken in the handler.
+    Sequence waitForPlayer1Click(std::int64_t atUs);
+    Sequence waitForPlayer2Click(std::int64_t atUs);
     Sequence waitForPauseClick();
     Sequence waitForSettingClick();
     Sequence waitForQuitClick();
     Sequence waitForRestartClick();
     Sequence waitForconfirmationYesClick();
     Sequence waitForconfirmationNoClick();
+    Sequence waitForReviewClick();
 
     const GameRules& rules_;
     const GameType& type_;
     float time1 = 0;
     float time2 = 0;
+    // The game record: whether a game is open, the last press's (or the
+    // start's) timestamp, the plies so far, the game's id in the history.
+    bool recording_ = false;
+    std::int64_t lastPressUs_ = 0;
+    int ply_ = 0;
+    std::int64_t recordedId_ = 0;
 };
 
 }  // namespace tw

@@ -36,6 +36,9 @@ inline constexpr const char* timeControlBlack = "timeControlBlack";  // string: 
 inline constexpr const char* recentControls = "recentControls";      // string: last five custom, newest first, ';'
 inline constexpr const char* lowTimeWarning = "lowTimeWarning";      // seconds; missing or 0: 10, -1: off
 
+// The game record's screens.
+inline constexpr const char* reviewGame = "reviewGame";  // the game "GameReview" opens; 0: the newest
+
 // Budget keys of one game type: prefix "same" or "each", with or without "Temp".
 struct BudgetKeys {
     const char* hr;
@@ -56,4 +59,6 @@ inline constexpr const char* kGamePlaySameTime = "GamePlaySameTime";
 inline constexpr const char* kGamePlayEachMoveTime = "GamePlayEachMoveTime";
 inline constexpr const char* kGamePlayTournament = "GamePlayTournament";
 inline constexpr const char* kLaunchScreen = "Launch";
+inline constexpr const char* kGameReview = "GameReview";    // a recorded game: chart, figures, moves
+inline constexpr const char* kGameHistory = "GameHistory";  // the recorded games, newest first
 }  // namespace tw

@@ -82,6 +82,28 @@ struct Image {
     float corner = 0;     // rounded corner radius as a fraction of the shorter side
 };
 
+// A chart drawn in the object's rect: bars, lines over them, and vertical
+// marks. Every position is a fraction of the rect (0..1), y from the top, so
+// the chart scales with the window and the renderer only maps and paints.
+struct Chart {
+    struct Bar {
+        float x = 0, w = 0;    // left edge and width
+        float y0 = 0, y1 = 0;  // top and bottom
+        Color color;
+    };
+    struct Line {
+        std::vector<float> points;  // x, y pairs, in order
+        Color color;
+    };
+    Color background{0, 0, 0, 0};  // a = 0: nothing behind the chart
+    std::vector<Bar> bars;
+    std::vector<Line> lines;   // drawn after the bars
+    std::vector<float> marks;  // x of each mark, over the whole height
+    Color markColor;
+    float baseline = -1;       // y of a horizontal axis line; < 0: none
+    Color axisColor;
+};
+
 struct AudioSource {
     std::string clip;  // "click", "music", ...
     bool loop = false;
@@ -122,6 +144,7 @@ public:
     std::optional<Button> button;
     std::optional<InputField> inputField;
     std::optional<Image> image;
+    std::optional<Chart> chart;
     std::optional<AudioSource> audio;
     // When set on an object with a label: what is drawn instead of the
     // label's text (a caption that follows other objects' state); the text

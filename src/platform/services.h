@@ -164,6 +164,7 @@ struct Services {
     Log* log = nullptr;
     MonotonicClock* clock = nullptr;
     GameRecorder* recorder = nullptr;  // absent: games are not recorded
+    class GameHistory* history = nullptr;  // absent: no history, no review (platform/game_history.h)
     SoundSwitches* soundSwitches = nullptr;  // absent: no switches, everything sounds
 };
 

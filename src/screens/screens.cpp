@@ -9,6 +9,8 @@ void registerAllScreens(Engine& engine) {
     engine.registerScreen(kLaunchScreen, buildLaunchScreen);
     engine.registerScreen(kMainMenu, buildMainMenu);
     for (const GameTypeEntry& entry : gameTypeTable()) engine.registerScreen(entry.type.screen, entry.buildScreen);
+    engine.registerScreen(kGameReview, buildGameReview);
+    engine.registerScreen(kGameHistory, buildGameHistory);
 }
 
 }  // namespace tw

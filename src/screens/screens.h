@@ -14,5 +14,7 @@ void buildMainMenu(Engine& engine, Object& screen);            // main_menu_scre
 void buildGamePlaySameTime(Engine& engine, Object& screen);    // game_screen.cpp
 void buildGamePlayEachMoveTime(Engine& engine, Object& screen);// game_screen.cpp
 void buildGamePlayTournament(Engine& engine, Object& screen);  // tournament_screen.cpp
+void buildGameReview(Engine& engine, Object& screen);          // review_screen.cpp
+void buildGameHistory(Engine& engine, Object& screen);         // history_screen.cpp
 
 }  // namespace tw

@@ -37,6 +37,7 @@ void HeadlessBackend::startEngine() {
     s.log = &log_;
     s.clock = &clock_;
     s.recorder = &recorder_;
+    s.history = &recorder_;
     engine_ = std::make_unique<Engine>(s);
     engine_->setTrace([this](const std::string& line) {
         if (!quietTrace_) journal_.add(line);

@@ -84,7 +84,7 @@ private:
     HeadlessAds ads_{journal_};
     JournalLog log_{journal_};
     ScriptedClock clock_;
-    JournalRecorder recorder_{journal_};
+    JournalRecorder recorder_{journal_, &clock_, &files_};
     void openDurableStore();
 
     std::unique_ptr<PreferenceStore> store_;

@@ -103,6 +103,24 @@ void object(const Object& o, std::string& out) {
     if (o.image)
         out += ",\"image\":{\"color\":" + color(o.image->color) + ",\"picture\":" + str(o.image->picture) +
                ",\"corner\":" + num(o.image->corner) + "}";
+    if (o.chart) {
+        const Chart& c = *o.chart;
+        out += ",\"chart\":{\"background\":" + color(c.background) + ",\"baseline\":" + num(c.baseline) +
+               ",\"axisColor\":" + color(c.axisColor) + ",\"bars\":[";
+        for (std::size_t i = 0; i < c.bars.size(); ++i)
+            out += (i ? ",[" : "[") + num(c.bars[i].x) + "," + num(c.bars[i].w) + "," + num(c.bars[i].y0) + "," +
+                   num(c.bars[i].y1) + "," + color(c.bars[i].color) + "]";
+        out += "],\"lines\":[";
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            out += (i ? "," : "") + std::string("{\"color\":") + color(c.lines[i].color) + ",\"points\":[";
+            for (std::size_t k = 0; k < c.lines[i].points.size(); ++k)
+                out += (k ? "," : "") + num(c.lines[i].points[k]);
+            out += "]}";
+        }
+        out += "],\"marks\":[";
+        for (std::size_t i = 0; i < c.marks.size(); ++i) out += (i ? "," : "") + num(c.marks[i]);
+        out += "],\"markColor\":" + color(c.markColor) + "}";
+    }
     if (o.audio)
         out += ",\"audio\":{\"clip\":" + str(o.audio->clip) + ",\"loop\":" + (o.audio->loop ? "true" : "false") +
                ",\"playOnCreate\":" + (o.audio->playOnCreate ? "true" : "false") +

@@ -1,0 +1,166 @@
+#include "review/review_manager.h"
+
+#include <algorithm>
+
+#include "clock/prefs_keys.h"
+#include "clock/widgets.h"
+#include "platform/engine.h"
+#include "platform/game_history.h"
+#include "record/csv.h"
+#include "record/figures.h"
+#include "review/review_text.h"
+#include "review/time_chart.h"
+
+namespace tw {
+
+using widgets::setText;
+
+void ReviewManager::describe(Inspector& ins) {
+    ins.ref("titleLabel", titleLabel);
+    ins.ref("infoLabel", infoLabel);
+    ins.ref("whiteLabel", whiteLabel);
+    ins.ref("blackLabel", blackLabel);
+    ins.ref("chart", chart);
+    ins.ref("scaleLabel", scaleLabel);
+    static const char* const kColumns[5] = {"move", "whiteUsed", "whiteClock", "blackUsed", "blackClock"};
+    static const char* const kHeads[5] = {"headMove", "headWhiteUsed", "headWhiteClock", "headBlackUsed",
+                                          "headBlackClock"};
+    for (int c = 0; c < 5; ++c) ins.ref(kHeads[c], header[c]);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < 5; ++c) ins.ref(std::string(kColumns[c]) + std::to_string(r + 1), rows[r][c]);
+    ins.ref("pageLabel", pageLabel);
+    ins.ref("exportLabel", exportLabel);
+    ins.ref("btnClickSound", btnClickSound);
+    ins.field("gameId", gameId);
+    ins.field("moves", moves);
+    ins.field("page", page);
+    ins.field("pages", pages);
+    ins.field("exportPath", exportPath);
+    ins.handler("OnNextPageClick", [this] { OnNextPageClick(); });
+    ins.handler("OnPreviousPageClick", [this] { OnPreviousPageClick(); });
+    ins.handler("OnExportCsvClick", [this] { OnExportCsvClick(); });
+    ins.handler("OnBackClick", [this] { OnBackClick(); });
+}
+
+namespace {
+
+std::string sideFigures(const std::string& name, const char* colour, const record::SideFigures& f) {
+    std::string text = name + " (" + colour + "): " + std::to_string(f.moves) + (f.moves == 1 ? " move" : " moves") +
+                       ", total " + review::formatThink(f.totalMs) + ", average " +
+                       review::formatThink(f.averageMs);
+    if (f.moves > 0)
+        text += ", longest " + review::formatThink(f.longestMs) + " (move " +
+                std::to_string(record::moveOfPly(f.longestPly)) + ")";
+    return text;
+}
+
+}  // namespace
+
+void ReviewManager::onEnable() {
+    GameHistory* history = services().history;
+    std::int64_t id = services().prefs->getInt(keys::reviewGame);
+    std::optional<record::Game> loaded;
+    if (history) {
+        if (id > 0) loaded = history->load(id);
+        if (!loaded) loaded = history->load(history->lastId());
+    }
+    exportPath.clear();
+    setText(exportLabel, "");
+    if (!loaded) {
+        game_ = record::Game{};
+        gameId = 0;
+        moves = 0;
+        setText(titleLabel, "No game recorded yet");
+        for (Object* o : {infoLabel, whiteLabel, blackLabel, scaleLabel}) setText(o, "");
+        for (Object* o : header) setText(o, "");
+        if (chart) chart->chart = Chart{};
+        page = pages = 1;
+        showPage();
+        return;
+    }
+    game_ = std::move(*loaded);
+    gameId = static_cast<int>(game_.id);
+    const record::Figures figures = record::computeFigures(game_);
+    moves = 0;
+    for (const auto& series : figures.series)
+        for (const record::SeriesPoint& p : series) moves = std::max(moves, p.move);
+    setText(titleLabel, review::gameTitle(game_));
+    setText(infoLabel, review::gameDetail(game_));
+    setText(whiteLabel, sideFigures(game_.white, "White", figures.sides[0]));
+    setText(blackLabel, sideFigures(game_.black, "Black", figures.sides[1]));
+    const review::TimeChartScale scale = review::timeChartScale(figures);
+    setText(scaleLabel, "Bars: time per move, top " + review::formatThink(scale.usedMs) + "   Lines: clock, top " +
+                            review::formatThink(scale.clockMs) + "   Marks: a new stage");
+    const std::array<std::string, 5> heads{"Move", game_.white, "clock", game_.black, "clock"};
+    for (int c = 0; c < 5; ++c) setText(header[c], heads[c]);
+    if (chart)
+        chart->chart = review::buildTimeChart(figures, record::stageBoundaries(game_.control, moves),
+                                              {whiteBar, blackBar, whiteClock, blackClock, stageMark,
+                                               chartBackground, axis});
+    page = 1;
+    pages = std::max(1, (moves + kRows - 1) / kRows);
+    showPage();
+}
+
+void ReviewManager::showPage() {
+    // The presses of each move on this page, by side.
+    for (int r = 0; r < kRows; ++r) {
+        const int move = (page - 1) * kRows + r + 1;
+        std::array<std::string, 5> cells;
+        if (move <= moves) {
+            cells[0] = std::to_string(move);
+            for (const record::Press& p : game_.presses) {
+                if (record::moveOfPly(p.ply) != move || (p.side != 1 && p.side != 2)) continue;
+                const int c = p.side == 1 ? 1 : 3;
+                cells[c] = review::formatThink(p.usedMs);
+                cells[c + 1] = review::formatThink(p.clockMs);
+            }
+        }
+        for (int c = 0; c < 5; ++c) setText(rows[r][c], cells[c]);
+    }
+    if (moves == 0) setText(pageLabel, gameId ? "No moves" : "");
+    else
+        setText(pageLabel, "Moves " + std::to_string((page - 1) * kRows + 1) + "\u2013" +
+                               std::to_string(std::min(moves, page * kRows)) + " of " + std::to_string(moves));
+}
+
+void ReviewManager::OnNextPageClick() {
+    widgets::playClick(*this, btnClickSound);
+    if (page >= pages) return;
+    ++page;
+    showPage();
+}
+
+void ReviewManager::OnPreviousPageClick() {
+    widgets::playClick(*this, btnClickSound);
+    if (page <= 1) return;
+    --page;
+    showPage();
+}
+
+void ReviewManager::OnExportCsvClick() {
+    widgets::playClick(*this, btnClickSound);
+    if (!gameId) return;
+    GameHistory* history = services().history;
+    const std::string dir = history ? history->exportDir() : std::string();
+    if (dir.empty() || !services().files) {
+        setText(exportLabel, "No folder to save in");
+        return;
+    }
+    const std::string path = dir + "/tockwise-game-" + std::to_string(gameId) + ".csv";
+    const std::string csv = record::gameToCsv(game_);
+    if (services().files->writeFile(path, std::vector<std::uint8_t>(csv.begin(), csv.end()))) {
+        exportPath = path;
+        setText(exportLabel, "Saved " + path);
+    } else {
+        exportPath.clear();
+        setText(exportLabel, "Could not save " + path);
+    }
+}
+
+void ReviewManager::OnBackClick() {
+    widgets::playClick(*this, btnClickSound);
+    engine().loadScreen(kMainMenu);
+}
+
+}  // namespace tw
