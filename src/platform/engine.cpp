@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/component.h"
+#include "platform/text.h"
 
 namespace tw {
 
@@ -125,7 +126,8 @@ std::int64_t Engine::clockUs() const {
 
 std::int64_t Engine::inputTimeUs() const { return deliveringAtUs_ ? *deliveringAtUs_ : clockUs(); }
 void Engine::queueTextEdit(ObjectId field, std::string text) {
-    input_.push_back({InputEvent::Text, field, std::move(text), false, 0});
+    // Every source of text (typing, a paste, a script) meets one rule here.
+    input_.push_back({InputEvent::Text, field, cleanFieldText(text), false, 0});
 }
 void Engine::queueFocus(bool focused) { input_.push_back({InputEvent::Focus, 0, {}, focused, 0}); }
 

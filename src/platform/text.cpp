@@ -43,3 +43,57 @@ std::size_t codePointCount(std::string_view utf8) {
 }
 
 }  // namespace tw
+
+namespace tw {
+
+namespace {
+
+bool inRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
+
+// Length of the well-formed sequence at s (Unicode table 3-7), or the negated
+// length of its maximal ill-formed prefix (at least 1).
+int sequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const unsigned char lead = b(0);
+    if (lead < 0x80) {
+        cp = lead;
+        return 1;
+    }
+    int length = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (inRange(lead, 0xC2, 0xDF)) length = 2;
+    else if (lead == 0xE0) length = 3, lo = 0xA0;
+    else if (lead == 0xED) length = 3, hi = 0x9F;
+    else if (inRange(lead, 0xE1, 0xEF)) length = 3;
+    else if (lead == 0xF0) length = 4, lo = 0x90;
+    else if (lead == 0xF4) length = 4, hi = 0x8F;
+    else if (inRange(lead, 0xF1, 0xF3)) length = 4;
+    else return -1;
+    cp = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        if (i + k >= s.size() || !inRange(b(k), k == 1 ? lo : 0x80, k == 1 ? hi : 0xBF)) return -k;
+        cp = (cp << 6) | (b(k) & 0x3F);
+    }
+    return length;
+}
+
+}  // namespace
+
+std::string cleanFieldText(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t cp = 0;
+        int n = sequenceAt(bytes, i, cp);
+        if (n < 0) {
+            out += "\xEF\xBF\xBD";
+            i += static_cast<std::size_t>(-n);
+            continue;
+        }
+        if (cp >= 0x20 && !(cp >= 0x7F && cp <= 0x9F)) out.append(bytes.substr(i, static_cast<std::size_t>(n)));
+        i += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+}  // namespace tw

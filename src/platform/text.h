@@ -14,4 +14,10 @@ std::string toUpper(std::string_view utf8);
 // Number of code points; an invalid byte counts as one.
 std::size_t codePointCount(std::string_view utf8);
 
+// What a text field may hold, whatever the text came from (typing, a paste, a
+// script): valid UTF-8, each ill-formed sequence replaced by one U+FFFD (its
+// maximal subpart, as Unicode recommends), control characters (U+0000-U+001F,
+// U+007F-U+009F) dropped. Idempotent; no length limit.
+std::string cleanFieldText(std::string_view bytes);
+
 }  // namespace tw

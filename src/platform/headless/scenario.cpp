@@ -61,6 +61,8 @@ std::string splitWords(std::string_view line, std::vector<Word>& words) {
 Scenario parseScenario(std::string_view text, const std::string& file) {
     Scenario sc;
     sc.file = file;
+    // An editor's UTF-8 byte-order mark is not part of the first command.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int lineNo = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {

@@ -132,7 +132,16 @@ ScenarioRunner::ScenarioRunner(ScenarioHost& host, Output output) : host_(host),
 
 ScenarioTally ScenarioRunner::run(const Scenario& scenario) {
     ScenarioTally before = tally_;
-    for (const Command& c : scenario.commands) execute(c);
+    bool expects = false;
+    for (const Command& c : scenario.commands) {
+        expects = expects || (!c.words.empty() && c.words[0].text == "expect" && !c.words[0].quoted);
+        execute(c);
+    }
+    // A file whose checks were all lost must not pass unseen.
+    if (!expects) {
+        ++tally_.failed;
+        if (output_.failure) output_.failure(printableLine(scenario.file + ":0: error: the file holds no expectation"));
+    }
     return {tally_.passed - before.passed, tally_.failed - before.failed};
 }
 
@@ -148,7 +157,9 @@ void ScenarioRunner::execute(const Command& command) {
         return;
     }
     ++tally_.failed;
-    if (output_.failure) output_.failure(command.file + ":" + std::to_string(command.line) + ": " + message);
+    // The line may quote the file's own bytes: never raw to the terminal.
+    if (output_.failure)
+        output_.failure(printableLine(command.file + ":" + std::to_string(command.line) + ": " + message));
 }
 
 std::string ScenarioRunner::runFrames(double frames) {

@@ -1,5 +1,7 @@
 #include "platform/headless/scenario_text.h"
 
+#include <utf8proc.h>
+
 namespace tw {
 
 namespace {
@@ -43,6 +45,32 @@ std::string quoteText(std::string_view text) {
         else out += c;
     }
     return out + "\"";
+}
+
+std::string printableLine(std::string_view line) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(line.size());
+    const auto escape = [&](unsigned char b) {
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    };
+    auto* p = reinterpret_cast<const utf8proc_uint8_t*>(line.data());
+    utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(line.size());
+    while (left > 0) {
+        utf8proc_int32_t cp = 0;
+        utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+        if (n <= 0 || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+            if (n <= 0) n = 1;
+            for (utf8proc_ssize_t k = 0; k < n; ++k) escape(p[k]);
+        } else {
+            out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+        }
+        p += n;
+        left -= n;
+    }
+    return out;
 }
 
 bool JournalPattern::compile(std::string_view raw) {

@@ -12,6 +12,9 @@ namespace tw {
 bool unescapeText(std::string_view raw, std::string& out);
 // The form a text is printed in, quotes included: "a\nb".
 std::string quoteText(std::string_view text);
+// A report line made safe for a terminal: control characters (C0, DEL, C1)
+// and bytes that are not valid UTF-8 become \xNN; valid text stays as it is.
+std::string printableLine(std::string_view line);
 
 class JournalPattern {
 public:
