@@ -1,5 +1,7 @@
 #include "platform/sqlite/sqlite_store.h"
 
+#include "platform/sqlite/read_only.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -95,7 +97,33 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path) : path_(std::move
         }
         opened = open();
     }
-    if (opened != Opened::Ok) goMemoryOnly("cannot be opened (" + lastError() + ")");
+    if (opened == Opened::Ok) return;
+    const std::string why = readOnlyFile_ ? "it is read-only" : lastError();
+    close();
+    // A sound file that can't be written (read-only, a full disk) still holds
+    // the players' names and budgets: use them, say once they stay as they are.
+    if (isNonEmptyFile(path_) && loadReadOnly()) {
+        std::fprintf(stderr,
+                     "tockwise: preferences file %s cannot be written (%s); using what it holds, changes won't be saved\n",
+                     path_.c_str(), why.c_str());
+        reportedFailure_ = true;
+        readOnly_ = true;
+        return;
+    }
+    goMemoryOnly("cannot be opened (" + why + ")");
+}
+
+bool SqlitePreferenceStore::loadReadOnly() {
+    sqlite3* db = openReadOnly(path_, [&](sqlite3* candidate) {
+        db_ = candidate;
+        std::string check;
+        bool ok = queryText(db_, "PRAGMA quick_check", check) == SQLITE_OK && check == "ok" &&
+                  loadCache() == Opened::Ok;
+        db_ = nullptr;
+        return ok;
+    });
+    sqlite3_close_v2(db);  // everything is in the cache now
+    return db != nullptr;
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() { close(); }
@@ -109,6 +137,11 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::open() {
     // Until the file is known to be sound, closing must not fold a WAL into it:
     // a damaged file is kept as it was found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // SQLite opens a file it may not write read-only without a word; find out now, not at the first write.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        readOnlyFile_ = true;
+        return Opened::Failed;
+    }
 
     std::string check;
     rc = queryText(db_, "PRAGMA quick_check", check);

@@ -3,7 +3,9 @@
 // the file when the call returns. Platform faults never leave this class: a
 // damaged file is moved aside and the store starts empty; when the file can't
 // be opened or a write fails, that is said once on stderr and values live in
-// memory for the rest of the run. Used from the main thread only.
+// memory for the rest of the run. A sound file that can't be written (a
+// read-only file or folder, a full disk) is read as it is and said once to
+// keep no changes. Used from the main thread only.
 #pragma once
 
 #include <cstdint>
@@ -37,11 +39,14 @@ public:
     const MemoryPreferenceStore& cached() const { return cache_; }
     // Where a damaged file was moved at start; empty when none was.
     const std::string& movedAsideTo() const { return movedAsideTo_; }
+    // The file was read but can't be written: values come from it, changes stay in memory.
+    bool readOnly() const { return readOnly_; }
 
 private:
     enum class Opened { Ok, Damaged, Failed };
     Opened open();
     Opened loadCache();
+    bool loadReadOnly();
     void close();
     void moveAside();
     void persist();
@@ -54,6 +59,8 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     MemoryPreferenceStore cache_;
     bool reportedFailure_ = false;
+    bool readOnly_ = false;
+    bool readOnlyFile_ = false;
 };
 
 // $TOCKWISE_PREFS when set, else <data dir>/tockwise/preferences.db with the
