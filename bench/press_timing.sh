@@ -7,7 +7,8 @@
 # After SIGTERM the open game is in games.db with every press; per move the
 # charge error is |recorded used_ms - (t_i - t_{i-1})|. Prints max, p99 and
 # mean over all moves and the drift of the game's total.
-#   bench/press_timing.sh [MOVES] [BUILD_DIR] [SEED]
+#   [KEEP=DIR] bench/press_timing.sh [MOVES] [BUILD_DIR] [SEED]
+# KEEP=DIR keeps the injector's stamps and the recorded presses there.
 set -euo pipefail
 moves=${1:-200}
 build=${2:-build/default}
@@ -59,6 +60,7 @@ pids=("${pids[@]:0:1}")
 
 sqlite3 -separator ' ' "$tmp/games.db" \
   "SELECT ply, side, used_ms, clock_ms FROM presses WHERE game = (SELECT max(id) FROM games) ORDER BY ply" >"$tmp/recorded.txt"
+if [ -n "${KEEP:-}" ]; then cp "$tmp/presses.txt" "$tmp/recorded.txt" "$tmp/app.err" "$KEEP"/; fi
 got=$(wc -l <"$tmp/recorded.txt")
 [ "$got" -eq "$moves" ] || { echo "recorded $got presses, expected $moves"; cat "$tmp/app.err"; exit 1; }
 
@@ -82,4 +84,3 @@ awk '{ e = $1 < 0 ? -$1 : $1; print e, $1, $2 }' "$tmp/errors.txt" | sort -g | a
 # The clocks themselves, kept in µs: each side's last clock_ms (floored)
 # against 3600 s less what the injector says it used.
 awk '{ printf "clock drift, %s: %+.3f ms\n", $2 == 1 ? "White" : "Black", $3 }' "$tmp/clocks.txt"
-if [ -n "${KEEP:-}" ]; then cp "$tmp/presses.txt" "$tmp/recorded.txt" "$KEEP"/; fi
