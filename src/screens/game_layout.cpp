@@ -35,6 +35,7 @@ GameLayout::GameLayout(GameParts parts) : parts_(std::move(parts)) {
 
 void GameLayout::operator()(int w, int h) {
     for (auto& [object, rect] : tall_) object->rect = rect;
+    if (parts_.pausedCaption) parts_.pausedCaption->label->align = Align::Left;
     const bool wide = w > h;
     for (Object* o : parts_.facingFar) o->turned = !wide;
     for (Object* o : parts_.farOnly) o->setActive(!wide);
@@ -65,7 +66,12 @@ void GameLayout::placeWide(float w, float h) {
     }
 
     // Below the pause button in the column, where the gap to the next one is.
-    if (parts_.pausedCaption) parts_.pausedCaption->rect = look::rect(-0.4f, 1.0f, 1.8f, (kControlPitch - 1) * 0.9f);
+    // The column is 1 / kControlButtonOfColumn buttons wide, centred on the button.
+    if (parts_.pausedCaption) {
+        const float columnW = 1 / kControlButtonOfColumn;
+        parts_.pausedCaption->rect = look::rect((1 - columnW) / 2, 1.0f, columnW, (kControlPitch - 1) * 0.95f);
+        parts_.pausedCaption->label->align = Align::Center;
+    }
 
     const Rect portrait = portraitColumn(int(w), int(h));
     // Their rects are as built again here, and their parents fill the frame.

@@ -56,8 +56,8 @@ Object& keyHint(Object& parent, Rect r, const std::string& leftPlayer, const std
     Object& hint = parent.addChild("KeyHint");
     hint.rect = r;
     label(hint, "Players", Rect{0, 0, 1, 0.5f},
-          leftPlayer + ": Z or Left Shift    " + rightPlayer + ": M or Right Shift", 0.7f, kTextMuted);
-    label(hint, "Others", Rect{0, 0.5f, 1, 0.5f}, "Space: the player on move    P: pause", 0.7f, kTextMuted);
+          leftPlayer + ": Z or Left Shift    " + rightPlayer + ": M or Right Shift", 0.5f, kTextMuted);
+    label(hint, "Others", Rect{0, 0.5f, 1, 0.5f}, "Space: the player on move    P: pause", 0.5f, kTextMuted);
     return hint;
 }
 

@@ -1,6 +1,7 @@
 #include "ads/interstitial_ad_scene.h"
 #include "menus/manager_main_menu.h"
 #include "menus/sound_switches.h"
+#include "review/history_manager.h"
 #include "screens/game_types.h"
 #include "screens/look.h"
 #include "screens/menu_column.h"
@@ -63,10 +64,10 @@ void buildMainMenu(Engine& engine, Object& screen) {
     menu.btnClickSound = &clickSound;
     menu.inter = &inter;
 
-    look::label(column, "Title", look::rect(0.05f, 0.02f, 0.9f, 0.07f), "Tockwise", 0.8f, look::kAccent);
+    look::label(column, "Title", look::rect(0.05f, 0.02f, 0.62f, 0.07f), "Tockwise", 0.8f, look::kAccent);
     // Beside the title, clear of every other part of the menu.
     Object& sound = column.addChild("SoundSwitches");
-    sound.rect = look::rect(0.72f, 0.02f, 0.25f, 0.07f);
+    sound.rect = look::rect(0.7f, 0.022f, 0.26f, 0.066f);
     auto& switches = sound.addComponent<SoundSwitchesPanel>();
     Object& music = look::button(sound, "Music", look::rect(0, 0, 1, 0.46f), "Music: on");
     Object& sounds = look::button(sound, "Sounds", look::rect(0, 0.54f, 1, 0.46f), "Sounds: on");
@@ -101,6 +102,11 @@ void buildMainMenu(Engine& engine, Object& screen) {
     Object& ready = look::button(column, "ReadyButton", look::rect(0.2f, 0.8f, 0.6f, 0.075f), "Ready", look::kAccent,
                                  look::kBackground);
     bindClick(ready, menu, "OnReadyClick");
+    // Beside Ready, clear of the menu's fixed parts: the recorded games.
+    Object& history = look::button(column, "HistoryButton", look::rect(0.82f, 0.8f, 0.15f, 0.075f), "History");
+    auto& entry = history.addComponent<HistoryEntry>();
+    entry.btnClickSound = &clickSound;
+    bindClick(history, entry, "OnHistoryClick");
 
     Object& social = column.addChild("Social");
     social.rect = look::rect(0.04f, 0.9f, 0.92f, 0.07f);

@@ -26,7 +26,8 @@ struct ChildProcesses::Running {
 
 ChildProcesses::ChildProcesses() : running(std::make_shared<Running>()) {}
 
-int ChildProcesses::start(const std::vector<std::string>& argv, const std::string& label, const std::string& note) {
+int ChildProcesses::start(const std::vector<std::string>& argv, const std::string& label, const std::string& note,
+                          std::function<void()> failed) {
     assert(!argv.empty() && "ChildProcesses::start: argv needs at least the program");
     std::vector<std::string> args = argv;
     std::vector<char*> raw;
@@ -63,7 +64,7 @@ int ChildProcesses::start(const std::vector<std::string>& argv, const std::strin
     }
     // Detached: a browser or mail composer started in the foreground may
     // outlive the app.
-    std::thread([pid, state = running, program = argv[0], label, note] {
+    std::thread([pid, state = running, program = argv[0], label, note, failed = std::move(failed)] {
         int status = 0;
         pid_t got;
         do got = waitpid(pid, &status, 0);
@@ -74,6 +75,7 @@ int ChildProcesses::start(const std::vector<std::string>& argv, const std::strin
             reportBackendProblem(label + ": " + program + " exited with " + std::to_string(WEXITSTATUS(status)) + note);
         else if (WIFSIGNALED(status))
             reportBackendProblem(label + ": " + program + " killed by signal " + std::to_string(WTERMSIG(status)) + note);
+        if (failed && (got < 0 || (WIFEXITED(status) && WEXITSTATUS(status) != 0) || WIFSIGNALED(status))) failed();
         std::lock_guard<std::mutex> lock(state->mutex);
         --state->count;
         state->done.notify_all();

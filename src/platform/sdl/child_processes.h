@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@ public:
     // signal handling. Returns 0 once started, else the spawn error (errno).
     // A later non-zero exit or killing signal is reported on stderr as
     // "<label>: <program> exited with N<note>".
-    int start(const std::vector<std::string>& argv, const std::string& label, const std::string& note = "");
+    // `failed`, when given, also runs then, on the reaping thread.
+    int start(const std::vector<std::string>& argv, const std::string& label, const std::string& note = "",
+              std::function<void()> failed = {});
 
     // Waits until every child started so far has been reaped; false on timeout.
     bool waitForAll(std::chrono::milliseconds timeout);

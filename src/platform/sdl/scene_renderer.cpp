@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/sdl/chart_paint.h"
 #include "platform/sdl/pictures.h"
 #include "platform/sdl/text_fit.h"
 
@@ -52,7 +53,7 @@ private:
     std::uint64_t h_ = 1469598103934665603ull;
 };
 
-bool drawsSomething(const Object& o) { return o.image || o.label || o.inputField; }
+bool drawsSomething(const Object& o) { return o.image || o.label || o.inputField || o.chart; }
 
 SDL_Rect toPixels(const FRect& r) {
     int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
@@ -208,6 +209,7 @@ void SceneRenderer::layout(Engine& engine, int w, int h, const DrawState& state)
                 d.add(item.box.x).add(item.box.y).add(item.box.w).add(item.box.h);
                 d.add(item.turned).add(item.opacity).add(item.pressed).add(item.focused).add(item.keyFocused);
                 if (o.image) d.add(o.image->color).add(o.image->picture).add(o.image->corner);
+                if (o.chart) d.add(chartDigest(*o.chart));
                 d.add(face.has_value()).add(face.value_or(Color{})).add(ink.has_value()).add(ink.value_or(Color{}));
                 if (o.label)
                     d.add(item.text).add(o.label->color).add(o.label->size).add(o.label->align).add(o.label->bold);
@@ -275,6 +277,7 @@ std::vector<SDL_Rect> SceneRenderer::damage(bool all) const {
 }
 
 void SceneRenderer::draw(const std::vector<SDL_Rect>& regions) {
+    drawnTexts_.clear();
     for (const SDL_Rect& region : regions) {
         SDL_RenderSetClipRect(renderer_, &region);
         // Whatever lies under the last opaque plain rectangle covering the
@@ -309,6 +312,7 @@ void SceneRenderer::drawItem(const DrawItem& item, const SDL_Rect& region) {
     SDL_Rect clip;
     if (!SDL_IntersectRect(&item.box, &region, &clip)) return;
     if (item.object->image) drawImage(item, region);
+    if (item.object->chart) paintChart(renderer_, *item.object->chart, item.box, clip, item.opacity, item.turned);
     if (item.object->inputField) drawInput(item, clip);
     if (item.object->label) drawLabel(item, clip);
     SDL_RenderSetClipRect(renderer_, &region);
@@ -381,6 +385,7 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     if (px < 4) return;
     const Cached* c = text(item.text, px, label.bold, box.w, label.align, box.w, box.h, color, item.turned);
     if (!c) return;
+    drawnTexts_.push_back({item.id, box, c->w, c->h, c->shown.empty() ? item.text : c->shown});
     int offX = 0;
     if (label.align == Align::Center) offX = (box.w - c->w) / 2;
     if (label.align == Align::Right) offX = box.w - c->w;
@@ -468,7 +473,8 @@ const SceneRenderer::Cached* SceneRenderer::remember(std::string key, SDL_Surfac
     }
     textureBytes_ += bytes;
     ages_.push_front(key);
-    Cached c{texture, owned->w, owned->h, ages_.begin()};
+    lastKey_ = key;
+    Cached c{texture, owned->w, owned->h, ages_.begin(), {}};
     return &textures_.emplace(std::move(key), c).first->second;
 }
 
@@ -507,7 +513,11 @@ const SceneRenderer::Cached* SceneRenderer::text(const std::string& str, int px,
         // One line: the size that fits the box, down to a legible minimum,
         // then the end cut off behind an ellipsis.
         TextFit fit = fitLine(fonts_, str, px, bold, maxW, maxH);
-        if (TTF_Font* font = fonts_.font(fit.px, bold)) s = TTF_RenderUTF8_Blended(font, fit.text.c_str(), white);
+        if (TTF_Font* font = fonts_.font(fit.px, bold); font && !fit.text.empty())
+            s = TTF_RenderUTF8_Blended(font, fit.text.c_str(), white);
+        const Cached* c = remember(std::move(key), s, tint, turned);
+        if (c) textures_.find(lastKey_)->second.shown = fit.text;
+        return c;
     } else {
         // Lines the text breaks itself: each set as a paragraph, smaller until it fits.
         auto render = [&](int size) -> SDL_Surface* {

@@ -88,11 +88,22 @@ public:
 
     std::size_t cachedTextures() const { return textures_.size(); }
 
+    // Every label text drawn by the last draw(): its box and the size the
+    // text came out at (for the fit checks).
+    struct DrawnText {
+        ObjectId id = 0;
+        SDL_Rect box{};
+        int w = 0, h = 0;
+        std::string text;  // as drawn, after any cut
+    };
+    const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
+
 private:
     struct Cached {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         std::list<std::string>::iterator age;
+        std::string shown;  // a text texture's text as drawn
     };
     void drawItem(const DrawItem& item, const SDL_Rect& region);
     void drawImage(const DrawItem& item, const SDL_Rect& clip);
@@ -121,6 +132,8 @@ private:
     std::unordered_map<std::string, Cached> textures_;
     std::list<std::string> ages_;  // most recently used first
     std::size_t textureBytes_ = 0;
+    std::vector<DrawnText> drawnTexts_;
+    std::string lastKey_;  // the key remember() stored last
 };
 
 }  // namespace tw

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <mutex>
+
+#include "platform/sdl/share_failure_sheet.h"
 #include "platform/sdl/stderr_log.h"
 
 namespace tw {
@@ -41,7 +44,31 @@ std::string joined(const std::vector<std::string>& files) {
 
 }  // namespace
 
-XdgShareSheet::XdgShareSheet(std::string program) : program(std::move(program)) {}
+struct XdgShareSheet::Target {
+    std::mutex mutex;
+    Engine* engine = nullptr;
+};
+
+XdgShareSheet::XdgShareSheet(std::string program)
+    : program(std::move(program)), target(std::make_shared<Target>()) {}
+
+XdgShareSheet::~XdgShareSheet() {
+    std::lock_guard<std::mutex> lock(target->mutex);
+    target->engine = nullptr;
+}
+
+void XdgShareSheet::attach(Engine& engine) {
+    std::lock_guard<std::mutex> lock(target->mutex);
+    target->engine = &engine;
+}
+
+void XdgShareSheet::failed(const std::string& text) {
+    std::lock_guard<std::mutex> lock(target->mutex);
+    if (!target->engine) return;
+    Engine* engine = target->engine;
+    // Never inside the app's own handler: the sheet comes up in the next frame.
+    engine->post([engine, text] { showShareFailure(*engine, text); });
+}
 
 std::unique_ptr<ShareRequest> XdgShareSheet::createRequest() { return std::make_unique<XdgShareRequest>(*this); }
 
@@ -52,11 +79,23 @@ void XdgShareSheet::send(const std::vector<std::string>& files, const std::strin
         args.push_back(f);
     }
     const std::string kept = "; the picture stays at " + joined(files);
-    const int error = children.start(args, "share", kept);
-    if (error == ENOENT)
+    const int error = children.start(args, "share", kept, [weak = std::weak_ptr<Target>(target)] {
+        // On the reaper thread, which may outlive this object.
+        if (auto t = weak.lock()) {
+            std::lock_guard<std::mutex> lock(t->mutex);
+            if (t->engine) {
+                Engine* engine = t->engine;
+                engine->post([engine] { showShareFailure(*engine, "Not shared: the mail program failed"); });
+            }
+        }
+    });
+    if (error == ENOENT) {
         reportBackendProblem("share: no share route (" + program + " is not installed)" + kept);
-    else if (error != 0)
+        failed("Not shared: no mail program");
+    } else if (error != 0) {
         reportBackendProblem("share: cannot start " + program + ": " + std::strerror(error) + kept);
+        failed("Not shared: the mail program did not start");
+    }
 }
 
 }  // namespace tw

@@ -2,7 +2,9 @@
 // the mail composer with the picture attached. Started directly, no shell,
 // every value one argument, and reaped without blocking. With no such
 // program (or a failing one) the problem and the picture's path are
-// reported on stderr, and the picture stays there.
+// reported on stderr, and the picture stays there; with an engine attached
+// the window also says so itself (share_failure_sheet.h), as a phone's share
+// sheet would, instead of looking as if the share went out.
 #pragma once
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/sdl/child_processes.h"
 #include "platform/services.h"
 
@@ -18,6 +21,9 @@ namespace tw {
 class XdgShareSheet : public ShareSheet {
 public:
     explicit XdgShareSheet(std::string program = "xdg-email");
+    ~XdgShareSheet() override;
+    // Failures then show on screen; the engine must outlive this object.
+    void attach(Engine& engine);
 
     std::unique_ptr<ShareRequest> createRequest() override;
 
@@ -28,8 +34,13 @@ public:
     bool waitForChildren(std::chrono::milliseconds timeout) { return children.waitForAll(timeout); }
 
 private:
+    void failed(const std::string& text);
+
     std::string program;
     ChildProcesses children;
+    // Reaper threads reach the engine through this, cleared on destruction.
+    struct Target;
+    std::shared_ptr<Target> target;
 };
 
 }  // namespace tw

@@ -79,6 +79,20 @@ TEST(SceneRenderer, HitTestFollowsTurnsChildrenAndModalPanels) {
     EXPECT_EQ(f.scene->hitTest(100, 300), f.near->id()) << "a fully transparent panel does not";
 }
 
+// A click that comes between a screen load and the next layout hit-tests the
+// items of the screen that is gone: it must read nothing of their objects
+// (AddressSanitizer catches the read) and name no live object.
+TEST(SceneRenderer, HitTestAfterALoadInTheSameFrameReadsNoFreedObject) {
+    Fixture f;
+    f.engine.registerScreen("Other", [](Engine&, Object& screen) { screen.addChild("Empty"); });
+    f.relayout();
+    const ObjectId before = f.scene->hitTest(100, 300);
+    ASSERT_EQ(before, f.near->id());
+    f.engine.loadScreenNow("Other");  // destroys every object the last layout drew
+    const ObjectId after = f.scene->hitTest(100, 300);
+    EXPECT_EQ(f.engine.find(after), nullptr) << "the id names nothing alive, so the click is dropped";
+}
+
 TEST(SceneRenderer, RedrawsOnlyWhatChanged) {
     Fixture f;
     f.relayout();

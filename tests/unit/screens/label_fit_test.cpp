@@ -1,0 +1,99 @@
+// Every label drawn on every screen fits its box on one line, at window sizes
+// from a small phone to a 4K monitor, both ways up: the text is never wider
+// than its box, and an over-long name ends in an ellipsis rather than
+// breaking onto a second line.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "clock/prefs_keys.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/sdl/scene_renderer.h"
+#include "screens/screens.h"
+
+namespace tw {
+namespace {
+
+struct Size {
+    int w, h;
+};
+constexpr Size kSizes[] = {{320, 480}, {480, 320}, {540, 960}, {1600, 1200}, {1200, 1600},
+                           {1920, 1080}, {1080, 1920}, {3840, 2160}, {2160, 3840}};
+
+struct Screen {
+    const char* name;
+    // Handlers tapped in turn before drawing, to show more panels.
+    std::vector<const char*> reveal;
+};
+const Screen kScreens[] = {
+    {kLaunchScreen, {}},
+    {kMainMenu, {}},
+    {kGamePlaySameTime, {}},
+    {kGamePlaySameTime, {"samemanager.OnStartClick"}},
+    {kGamePlaySameTime, {"samemanager.OnStartClick", "samemanager.OnRestartClick"}},
+    {kGamePlaySameTime, {"samemanager.OnStartClick", "samemanager.OnPauseClick"}},
+    {kGamePlayEachMoveTime, {"eachmanager.OnStartClick"}},
+    {kGamePlayEachMoveTime, {"eachmanager.OnStartClick", "eachmanager.OnQuitClick"}},
+};
+
+Object* buttonBoundTo(Object& o, const std::string& handler) {
+    if (o.activeInHierarchy() && o.button)
+        for (const Binding& b : o.button->onClick)
+            if (b.handler == handler) return &o;
+    for (auto& child : o.children())
+        if (Object* found = buttonBoundTo(*child, handler)) return found;
+    return nullptr;
+}
+
+TEST(LabelFit, EveryLabelFitsItsBoxOnOneLineAtEverySize) {
+    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}});
+    for (const Screen& screen : kScreens) {
+        for (const Size& size : kSizes) {
+            std::string row = screen.name;
+            for (const char* h : screen.reveal) row += std::string(" + ") + h;
+            row += " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+            SCOPED_TRACE(row);
+            // A name far too long for any box, and an ordinary one.
+            backend.prefs().setString(keys::whitePlayerName, "Maximilian Alexander von Hohenzollern-Sigmaringen III");
+            backend.prefs().setString(keys::blackPlayerName, "Boris");
+            backend.prefs().setInt(keys::gameMode, screen.name == std::string(kGamePlayEachMoveTime) ? 2 : 1);
+            backend.prefs().setInt(keys::sameMin, 25);
+            backend.prefs().setInt(keys::eachMin, 25);
+            ASSERT_EQ(backend.setScreenSize(size.w, size.h), "");
+            backend.engine().loadScreenNow(screen.name);
+            for (int i = 0; i < 3; ++i) backend.runFrame(1 / 60.0f);
+            for (const char* handler : screen.reveal) {
+                Object* button = buttonBoundTo(backend.engine().root(), handler);
+                ASSERT_NE(button, nullptr) << handler;
+                backend.tap(*button);
+                for (int i = 0; i < 60; ++i) backend.runFrame(1 / 60.0f);
+            }
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_RGB888);
+            SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+            ASSERT_NE(renderer, nullptr);
+            {
+                SceneRenderer scene(renderer);
+                ASSERT_TRUE(scene.fontsReady());
+                scene.layout(backend.engine(), size.w, size.h, DrawState{});
+                scene.draw(scene.damage(true));
+                if (screen.name != std::string(kLaunchScreen)) {
+                    EXPECT_FALSE(scene.drawnTexts().empty());
+                }
+                for (const SceneRenderer::DrawnText& t : scene.drawnTexts()) {
+                    EXPECT_LE(t.w, t.box.w) << row << ": \"" << t.text << "\" is wider than its box";
+                    EXPECT_EQ(t.text.find('\n'), std::string::npos) << row << ": \"" << t.text << "\"";
+                    // One line: no taller than a line of its font.
+                    EXPECT_LE(t.h, t.box.h * 1.25 + 2) << row << ": \"" << t.text << "\" is set on more than one line";
+                }
+            }
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(surface);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tw
