@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
             SDL_PushEvent(&e);
         });
         tw::HouseAds ads(engine, prefs, network, urls, tw::config::moreGamesLink);
+        shareSheet.attach(engine);  // a failed share then says so on screen
         engine.services().ads = &ads;
         engine.setPresenter(&window);
         window.attach(engine);
