@@ -8,6 +8,7 @@
 #include "clock/prefs_keys.h"
 #include "clock/widgets.h"
 #include "platform/engine.h"
+#include "platform/game_history.h"
 #include "platform/game_recorder.h"
 #include "timing/clock_text.h"
 
@@ -115,6 +116,7 @@ void TournamentManager::describe(Inspector& ins) {
     ins.handler("confirmationNoClick", [this] { confirmationNoClick(); });
     ins.handler("OnFlagRestartClick", [this] { OnFlagRestartClick(); });
     ins.handler("OnFlagMenuClick", [this] { OnFlagMenuClick(); });
+    ins.handler("OnFlagReviewClick", [this] { OnFlagReviewClick(); });
 }
 
 void TournamentManager::awake() {
@@ -268,6 +270,7 @@ void TournamentManager::press(int side) {
         if (GameRecorder* r = services().recorder) {
             r->begin({type_.recordType, controlText_, playerName(1), playerName(2)});
             recording_ = true;
+            recordedId_ = services().history ? services().history->lastId() : 0;
         }
         setShown(startBtn, false);
         setShown(keyHint, false);
@@ -465,6 +468,12 @@ void TournamentManager::confirmationNoClick() {
 void TournamentManager::OnFlagRestartClick() {
     widgets::playClick(*this, btnClickSound);
     leave(type_.screen, "restart");
+}
+
+void TournamentManager::OnFlagReviewClick() {
+    widgets::playClick(*this, btnClickSound);
+    services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(recordedId_));
+    leave(kGameReview, "quit");
 }
 
 void TournamentManager::OnFlagMenuClick() {

@@ -50,6 +50,8 @@ public:
     // On the flag panel: play again with the same control, or go to the menu.
     void OnFlagRestartClick();
     void OnFlagMenuClick();
+    // ... or review the game just recorded.
+    void OnFlagReviewClick();
 
     // Reference fields, wired by the screen builder (side 1 White, 2 Black).
     Object* clockLabel1 = nullptr;
@@ -124,6 +126,7 @@ private:
     // (a bitmask of kByCorrection, kByQuestion); a pause by hand clears it.
     int heldBy_ = 0;
     bool recording_ = false;
+    std::int64_t recordedId_ = 0;  // the game in the history, for the review
     bool advertShown_ = false;
 };
 

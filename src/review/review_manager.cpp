@@ -35,6 +35,8 @@ void ReviewManager::describe(Inspector& ins) {
     ins.field("moves", moves);
     ins.field("page", page);
     ins.field("pages", pages);
+    ins.field("bars", bars);
+    ins.field("stageMarks", stageMarks);
     ins.field("exportPath", exportPath);
     ins.handler("OnNextPageClick", [this] { OnNextPageClick(); });
     ins.handler("OnPreviousPageClick", [this] { OnPreviousPageClick(); });
@@ -75,6 +77,7 @@ void ReviewManager::onEnable() {
         for (Object* o : header) setText(o, "");
         if (chart) chart->chart = Chart{};
         page = pages = 1;
+        bars = stageMarks = 0;
         showPage();
         return;
     }
@@ -97,6 +100,8 @@ void ReviewManager::onEnable() {
         chart->chart = review::buildTimeChart(figures, record::stageBoundaries(game_.control, moves),
                                               {whiteBar, blackBar, whiteClock, blackClock, stageMark,
                                                chartBackground, axis});
+    bars = chart ? int(chart->chart->bars.size()) : 0;
+    stageMarks = chart ? int(chart->chart->marks.size()) : 0;
     page = 1;
     pages = std::max(1, (moves + kRows - 1) / kRows);
     showPage();

@@ -46,6 +46,8 @@ public:
     int gameId = 0;  // 0: no game to show
     int moves = 0;   // full moves begun
     int page = 1, pages = 1;
+    int bars = 0;        // the chart's bars (a press each)
+    int stageMarks = 0;  // the chart's marks: where a new stage begins
     std::string exportPath;
 
 private:

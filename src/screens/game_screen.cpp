@@ -139,6 +139,10 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     m.moves2 = black.parts.moves;
     m.gameOver1 = white.parts.gameOver;
     m.gameOver2 = black.parts.gameOver;
+    // Under the time-up message: the game just recorded.
+    for (Object* over : {m.gameOver1, m.gameOver2})
+        bindClick(look::button(*over, "Review", look::rect(0.3f, 0.74f, 0.4f, 0.16f), "Review", look::kPanel), m,
+                  "OnReviewClick");
     layout.white = white.parts;
     layout.black = black.parts;
     layout.facingFar.push_back(black.parts.half);

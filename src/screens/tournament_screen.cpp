@@ -64,9 +64,11 @@ GameHalfParts buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl,
     look::label(over, "Glyph", look::rect(0.3f, 0.06f, 0.4f, 0.26f), "\u2691", 0.9f, look::kText);
     Object& message = look::label(over, "Message", look::rect(0.04f, 0.34f, 0.92f, 0.3f), "", 0.32f, look::kText);
     message.label->bold = true;
-    bindClick(look::button(over, "Restart", look::rect(0.1f, 0.7f, 0.37f, 0.18f), "Restart", look::kPanel), m,
+    bindClick(look::button(over, "Restart", look::rect(0.05f, 0.7f, 0.28f, 0.18f), "Restart", look::kPanel), m,
               "OnFlagRestartClick");
-    bindClick(look::button(over, "Menu", look::rect(0.53f, 0.7f, 0.37f, 0.18f), "Menu", look::kPanel), m,
+    bindClick(look::button(over, "Review", look::rect(0.36f, 0.7f, 0.28f, 0.18f), "Review", look::kPanel), m,
+              "OnFlagReviewClick");
+    bindClick(look::button(over, "Menu", look::rect(0.67f, 0.7f, 0.28f, 0.18f), "Menu", look::kPanel), m,
               "OnFlagMenuClick");
     p.gameOver = &over;
     p.message = &message;
