@@ -1,0 +1,68 @@
+// The game record store opening a mutated database file: it lists, loads and
+// finds whatever the file holds, records a game, and a game it recorded while
+// durable is there, presses and all, in the next run.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/sqlite/game_store.h"
+
+namespace {
+const std::string& folder() {
+    static const std::string dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tw-fuzz-games-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        return pattern;
+    }();
+    return dir;
+}
+
+void emptyFolder() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder(), ec)) std::filesystem::remove_all(entry, ec);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    (void)folder();  // made before the handler, so destroyed after it
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder(), ec);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    emptyFolder();
+    const std::string path = folder() + "/games.db";
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    std::int64_t recorded = 0;
+    {
+        tw::GameStore store(path);
+        for (const tw::record::Game& g : store.list(0, 20)) (void)store.load(g.id);
+        (void)store.count();
+        (void)store.find("last");
+        (void)store.find("1");
+        store.begin({"tournament", "180+2", "ANN", "BOB"});
+        for (int ply = 1; ply <= 3; ++ply) store.press({2 - ply % 2, ply, ply * 1000, 180000 - ply * 1000, 2000});
+        recorded = store.durable() ? store.currentGame() : 0;
+        store.end("1-0", "flag");
+        if (!store.durable()) recorded = 0;
+    }
+    tw::GameStore again(path);
+    if (recorded != 0 && again.movedAsideTo().empty()) {
+        auto game = again.load(recorded);
+        if (!game || game->presses.size() != 3 || game->result != "1-0") {
+            std::fprintf(stderr, "a recorded game was lost\n");
+            std::abort();
+        }
+    }
+    return 0;
+}
