@@ -39,7 +39,7 @@ unset TOCKWISE_PREFS
 mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME"
 
 # Offline: no advert comes to pause the clocks halfway.
-"$app" --offline --control 3600 --games "$tmp/games.db" >"$tmp/app.out" 2>"$tmp/app.err" &
+"$app" --stats --offline --control 3600 --games "$tmp/games.db" >"$tmp/app.out" 2>"$tmp/app.err" &
 pid=$!
 pids+=("$pid")
 win=""
@@ -57,6 +57,8 @@ sleep 0.3
 kill -TERM "$pid"
 wait "$pid" || { echo "the app ended with status $?"; cat "$tmp/app.err"; exit 1; }
 pids=("${pids[@]:0:1}")
+# SDL drew through X11, not the offscreen driver: the presses went through the window.
+grep -q 'video-driver=x11 ' "$tmp/app.err" || { echo "not drawn through X11:"; cat "$tmp/app.err"; exit 1; }
 
 sqlite3 -separator ' ' "$tmp/games.db" \
   "SELECT ply, side, used_ms, clock_ms FROM presses WHERE game = (SELECT max(id) FROM games) ORDER BY ply" >"$tmp/recorded.txt"
