@@ -4,8 +4,13 @@
 # events), starts a same-time game and then measures SECONDS (default 60) of
 # the running clock: CPU seconds, wakeups per second (context switches of
 # every thread, and of the main thread alone), peak RSS (VmHWM), and, from a
-# separate launch, the time from exec to the first drawn frame.
-#   [ADVERT=keep] bench/window_cpu.sh [BUILD_DIR] [SECONDS]
+# separate launch, the time from exec to the first drawn frame. Side by side,
+# in the same run and under the same Xvfb, xboard (human against fairymax at
+# depth 1, the engine plays White's first move, then Black's clock runs) is
+# measured over the same seconds the same way, and the ratios are printed.
+# Every figure of both: CPU from every thread's schedstat (ns), wakeups as
+# context switches summed over all threads, VmHWM, exec to window mapped.
+#   [ADVERT=keep] [XBOARD=/usr/games/xboard] bench/window_cpu.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 build=${1:-build/default}
 seconds=${2:-60}
@@ -77,13 +82,31 @@ pids+=($pid)
 dumps() { grep -c '^{' "$tmp/out" 2>/dev/null || true; }
 for _ in $(seq 400); do [ "$(dumps)" -ge 1 ] && break; sleep 0.05; done
 [ "$(dumps)" -ge 1 ] || { echo "the game did not start:"; cat "$tmp/out" "$tmp/err"; exit 1; }
+# xboard beside it, its clock running from now on.
+xboard=${XBOARD:-/usr/games/xboard}
+xpid=""
+if [ -x "$xboard" ]; then
+  (cd "$tmp" && exec "$xboard" -fcp /usr/games/fairymax -fd /usr/games -mode MachineWhite -depth 1 -tc 60 \
+     >"$tmp/xboard.out" 2>&1) &
+  xpid=$!
+  pids+=($xpid)
+  for _ in $(seq 200); do xdotool search --name 'xboard: ' >/dev/null 2>&1 && break; sleep 0.05; done
+  sleep 1  # the engine's first move; Black's clock then runs
+fi
 cpu0=$(cpu $pid); read -r sw0 main0 < <(switches $pid); t0=$(date +%s.%N)
+if [ -n "$xpid" ]; then xcpu0=$(cpu $xpid); read -r xsw0 _ < <(switches $xpid); fi
 per_thread() { for t in /proc/"$1"/task/*; do echo "${t##*/} $(awk '{print $1}' "$t/schedstat") $(cat "$t/comm")"; done; }
 per_thread $pid >"$tmp/threads0"
 threads=$(ls /proc/$pid/task | wc -l)
 for _ in $(seq $((seconds * 20 + 100))); do [ "$(dumps)" -ge 2 ] && break; sleep 0.05; done
 cpu1=$(cpu $pid); read -r sw1 main1 < <(switches $pid); t1=$(date +%s.%N)
 hwm=$(awk '/VmHWM/ {print $2}' /proc/$pid/status)
+if [ -n "$xpid" ]; then
+  xcpu1=$(cpu $xpid); read -r xsw1 _ < <(switches $xpid)
+  xhwm=$(awk '/VmHWM/ {print $2}' /proc/$xpid/status)
+  xthreads=$(ls /proc/$xpid/task | wc -l)
+  kill -TERM $xpid 2>/dev/null || true; wait $xpid 2>/dev/null || true
+fi
 per_thread $pid >"$tmp/threads1"
 wait $pid || { echo "the script failed:"; cat "$tmp/out"; exit 1; }
 sed -n 's/.*\(frames=[0-9]*\).*\(draws=[0-9]*\).*\(pixels=[0-9]*\).*\(frame-cpu-ms=[0-9.]*\).*/whole run: \1 \2 \3 \4/p' "$tmp/err"
@@ -102,6 +125,27 @@ for _ in 1 2 3 4 5; do
   launches+=("$(awk -v a="$start" -v b="$first" 'BEGIN{printf "%.1f", (b - a) / 1e6}')")
 done
 
+# Exec to the window being mapped, measured the same way for both programs.
+mapped_ms() {  # NAME-PATTERN COMMAND...
+  local pattern=$1; shift
+  local start; start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 &
+  local p=$!
+  until xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1; do
+    kill -0 $p 2>/dev/null || { echo "-1"; return; }
+  done
+  local end; end=$(date +%s%N)
+  kill -TERM $p 2>/dev/null; wait $p 2>/dev/null || true
+  awk -v a="$start" -v b="$end" 'BEGIN{printf "%.1f", (b - a) / 1e6}'
+}
+tmapped=() xmapped=()
+for _ in 1 2 3 4 5; do
+  rm -rf "$XDG_DATA_HOME"/*
+  tmapped+=("$(mapped_ms '^Tockwise$' "$app")")
+  [ -x "$xboard" ] && xmapped+=("$(cd "$tmp" && mapped_ms '^xboard' "$xboard" -fcp /usr/games/fairymax -fd /usr/games)")
+done
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+
 awk -v c0="$cpu0" -v c1="$cpu1" -v s0="$sw0" -v s1="$sw1" -v m0="$main0" -v m1="$main1" \
     -v t0="$t0" -v t1="$t1" -v hwm="$hwm" -v threads="$threads" -v l="${launches[*]}" 'BEGIN {
   span = t1 - t0
@@ -111,5 +155,21 @@ awk -v c0="$cpu0" -v c1="$cpu1" -v s0="$sw0" -v s1="$sw1" -v m0="$main0" -v m1="
   printf "peak RSS (VmHWM): %.1f MB\n", hwm / 1024
   printf "exec to first frame (ms, 5 launches): %s\n", l
 }'
+if [ -n "$xpid" ]; then
+  awk -v c0="$cpu0" -v c1="$cpu1" -v s0="$sw0" -v s1="$sw1" -v hwm="$hwm" -v t0="$t0" -v t1="$t1" \
+      -v x0="$xcpu0" -v x1="$xcpu1" -v xs0="$xsw0" -v xs1="$xsw1" -v xhwm="$xhwm" -v xthreads="$xthreads" \
+      -v tm="$(median "${tmapped[@]}")" -v xm="$(median "${xmapped[@]}")" 'BEGIN {
+    span = t1 - t0
+    tc = 100 * (c1 - c0) / span; xc = 100 * (x1 - x0) / span
+    tw = (s1 - s0) / span; xw = (xs1 - xs0) / span
+    printf "side by side over the same %.1f s:\n", span
+    printf "  %-22s %12s %12s %8s\n", "", "tockwise", "xboard", "ratio"
+    printf "  %-22s %11.3f%% %11.3f%% %7.2fx\n", "cpu (% of a core)", tc, xc, (xc > 0 ? tc / xc : 0)
+    printf "  %-22s %12.2f %12.2f %7.2fx\n", "wakeups /s", tw, xw, (xw > 0 ? tw / xw : 0)
+    printf "  %-22s %12.1f %12.1f %7.2fx\n", "peak RSS (MB)", hwm / 1024, xhwm / 1024, (xhwm > 0 ? hwm / xhwm : 0)
+    printf "  %-22s %12.1f %12.1f %7.2fx\n", "exec to window (ms)", tm, xm, (xm > 0 ? tm / xm : 0)
+    printf "  (xboard: %d threads; its engine, a separate process, not counted)\n", xthreads
+  }'
+fi
 echo "cpu ms by thread during the run:"
 join <(sort "$tmp/threads0") <(sort "$tmp/threads1") | awk -v main="$pid" '{printf "  %-8s %-14s %.2f%s\n", $1, $3, ($4 - $2) / 1e6, $1 == main ? "  (main)" : ""}'

@@ -13,7 +13,7 @@ namespace tw {
 
 namespace {
 constexpr int kRate = 22050;      // the clips hold nothing above 5 kHz
-constexpr int kChunkFrames = 2048;  // ~93 ms a buffer: ~11 wake-ups a second, a click still prompt
+constexpr int kChunkFrames = 4096;  // ~186 ms a buffer: ~5 wake-ups a second while music plays
 constexpr int kChannels = 8;
 }  // namespace
 
