@@ -15,12 +15,10 @@
 #include "platform/engine.h"
 #include "platform/services.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/scene_layout.h"
+#include "platform/sdl/texture_cache.h"
 
 namespace tw {
-
-// Renders the engine's scene into a w x h RGB image. False when SDL or the
-// font could not be set up (logged once on stderr).
-bool renderSceneToRgb(Engine& engine, int w, int h, RgbImage& out);
 
 // The colours the renderer paints with itself, handed in by the app (the
 // screens' palette is theirs, not the platform's). The defaults are a plain
@@ -32,35 +30,6 @@ struct SceneColors {
     Color fieldBackground{34, 38, 46, 255};  // a field without an image of its own
     Color caret{232, 168, 56, 255};
     Color focusRing{232, 168, 56, 255};    // around the control Tab moved to
-};
-
-// What the window adds to the scene: the button held down, the focused field.
-struct DrawState {
-    std::vector<ObjectId> pressed;  // held down with the pointer over them
-    ObjectId focused = 0;
-    ObjectId keyFocus = 0;    // the control Tab moved to: drawn with a ring
-    std::string composition;  // text being composed in the focused field
-};
-
-// One drawn object of the last layout, in paint order. `object` is for
-// painting in the same frame only: a screen load may destroy it before the
-// next layout, so what is read later (hit testing) is kept by id and value.
-struct DrawItem {
-    ObjectId id = 0;
-    const Object* object = nullptr;
-    ObjectId control = 0;  // the button or input field a hit here goes to (itself or an ancestor), or 0
-    bool blocks = false;   // takes a hit: a control, or an image that is not see-through
-    SDL_Rect box{};        // on the target, after scale and turns
-    bool turned = false;   // drawn rotated by 180 degrees
-    float opacity = 1;     // below 1 inside a button that is not interactable
-    bool pressed = false;
-    bool disabled = false;
-    bool focused = false;
-    bool keyFocused = false;
-    std::optional<Color> face;  // a button state's look: its image colour
-    std::optional<Color> ink;   // and its labels' colour, for everything under it
-    std::string text;           // the label's text as drawn
-    std::uint64_t digest = 0;  // everything that decides the object's pixels
 };
 
 class SceneRenderer {
@@ -86,7 +55,7 @@ public:
     // beneath it; a child (caption, icon) hands the hit to its control.
     ObjectId hitTest(int x, int y) const;
 
-    std::size_t cachedTextures() const { return textures_.size(); }
+    std::size_t cachedTextures() const { return cache_.size(); }
 
     // Every label text drawn by the last draw(): its box and the size the
     // text came out at (for the fit checks).
@@ -99,41 +68,32 @@ public:
     const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
 
 private:
-    struct Cached {
-        SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;
-        std::list<std::string>::iterator age;
-        std::string shown;  // a text texture's text as drawn
-    };
     void drawItem(const DrawItem& item, const SDL_Rect& region);
     void drawImage(const DrawItem& item, const SDL_Rect& clip);
     void drawLabel(const DrawItem& item, const SDL_Rect& clip);
     void drawInput(const DrawItem& item, const SDL_Rect& clip);
     void fill(const SDL_Rect& box, Color color, float opacity);
-    void copy(const Cached& c, const SDL_Rect* src, const SDL_Rect& dst, float opacity);
+    void copy(const TextureCache::Entry& c, const SDL_Rect* src, const SDL_Rect& dst, float opacity);
     // Textures come tinted and, for turned objects, already rotated.
-    const Cached* picture(const std::string& name, int w, int h, Color tint, bool turned);
-    const Cached* rounded(int w, int h, int radius, Color tint);
-    const Cached* text(const std::string& text, int px, bool bold, int wrap, Align align, int maxW, int maxH,
+    const TextureCache::Entry* picture(const std::string& name, int w, int h, Color tint, bool turned);
+    const TextureCache::Entry* rounded(int w, int h, int radius, Color tint);
+    const TextureCache::Entry* text(const std::string& text, int px, bool bold, int wrap, Align align, int maxW, int maxH,
                        Color tint, bool turned);
-    const Cached* remember(std::string key, SDL_Surface* surface, Color tint, bool turned);
-    static std::string lookKey(Color tint, bool turned);
-    const Cached* find(const std::string& key);
 
     SDL_Renderer* renderer_;
     SceneColors colors_;
     FontLibrary fonts_;
+    TextureCache cache_;
     int width_ = 0, height_ = 0;
     std::vector<DrawItem> items_;
     std::unordered_map<ObjectId, DrawItem> drawn_;
     bool drawnValid_ = false;
     int drawnW_ = 0, drawnH_ = 0;
     std::string composition_;
-    std::unordered_map<std::string, Cached> textures_;
-    std::list<std::string> ages_;  // most recently used first
-    std::size_t textureBytes_ = 0;
     std::vector<DrawnText> drawnTexts_;
-    std::string lastKey_;  // the key remember() stored last
 };
 
 }  // namespace tw
+
+// Off-screen rendering (screenshots, the share capture) lives beside it.
+#include "platform/sdl/offscreen_renderer.h"  // IWYU pragma: export

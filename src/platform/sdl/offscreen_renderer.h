@@ -1,0 +1,38 @@
+// The scene rendered off screen into an RGB image, for the headless driver's
+// screenshots and the share capture, with the same renderer the window draws
+// with. An OffscreenRenderer owns its state: one software target of the last
+// size asked for, and the renderer's textures on it.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/engine.h"
+#include "platform/services.h"
+
+namespace tw {
+
+class OffscreenRenderer {
+public:
+    OffscreenRenderer();
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    // False when SDL or the font could not be set up (said once on stderr).
+    bool render(Engine& engine, int w, int h, RgbImage& out);
+
+private:
+    struct Target;
+    std::unique_ptr<Target> target_;
+    bool reported_ = false;
+};
+
+// A rasteriser for the headless driver that owns its own OffscreenRenderer.
+std::function<bool(Engine&, int, int, RgbImage&)> makeOffscreenRasteriser();
+
+// The same through one OffscreenRenderer per thread, for callers that take a
+// plain function.
+bool renderSceneToRgb(Engine& engine, int w, int h, RgbImage& out);
+
+}  // namespace tw

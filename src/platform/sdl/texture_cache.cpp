@@ -1,0 +1,105 @@
+#include "platform/sdl/texture_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace tw {
+
+namespace {
+
+constexpr std::size_t kMaxTextures = 192;
+// Full-screen panels are 2 MB each.
+constexpr std::size_t kMaxTextureBytes = 4u << 20;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+SDL_Surface* surfaceFromRaster(const PictureRaster& raster) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, raster.width, raster.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < raster.height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch,
+                    raster.argb.data() + static_cast<std::size_t>(y) * raster.width,
+                    static_cast<std::size_t>(raster.width) * 4);
+    return s;
+}
+
+// Multiplies a white-on-transparent ARGB surface by the tint and, for a turned
+// object, rotates it by 180 degrees (the pixel order reversed).
+void bake(SDL_Surface& s, Color tint, bool turned) {
+    SDL_LockSurface(&s);
+    const bool plain = tint == Color{255, 255, 255, 255};
+    for (int y = 0; y < s.h && !plain; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) + y * s.pitch);
+        for (int x = 0; x < s.w; ++x) {
+            std::uint32_t p = row[x];
+            auto mul = [](std::uint32_t v, int shift, std::uint8_t by) {
+                return ((((v >> shift) & 0xFF) * by + 127) / 255) << shift;
+            };
+            row[x] = mul(p, 24, tint.a) | mul(p, 16, tint.r) | mul(p, 8, tint.g) | mul(p, 0, tint.b);
+        }
+    }
+    if (turned) {
+        for (int y = 0; y < (s.h + 1) / 2; ++y) {
+            auto* top = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) + y * s.pitch);
+            auto* bottom =
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) + (s.h - 1 - y) * s.pitch);
+            if (top == bottom) {
+                std::reverse(top, top + s.w);
+                break;
+            }
+            for (int x = 0; x < s.w; ++x) std::swap(top[x], bottom[s.w - 1 - x]);
+        }
+    }
+    SDL_UnlockSurface(&s);
+}
+
+}  // namespace
+
+SDL_Surface* surfaceFrom(const PictureRaster& raster) { return surfaceFromRaster(raster); }
+
+TextureCache::~TextureCache() {
+    for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
+}
+
+const TextureCache::Entry* TextureCache::find(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) return nullptr;
+    ages_.splice(ages_.begin(), ages_, it->second.age);
+    return &it->second;
+}
+
+TextureCache::Entry* TextureCache::remember(std::string key, SDL_Surface* surface, Color tint, bool turned) {
+    if (!surface) return nullptr;
+    SurfacePtr owned(surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                         ? surface
+                         : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (owned.get() != surface) SDL_FreeSurface(surface);
+    if (!owned) return nullptr;
+    bake(*owned, tint, turned);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, owned.get());
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const std::size_t bytes = static_cast<std::size_t>(owned->w) * owned->h * 4;
+    while ((textures_.size() >= kMaxTextures || textureBytes_ + bytes > kMaxTextureBytes) && !ages_.empty()) {
+        auto old = textures_.find(ages_.back());
+        textureBytes_ -= static_cast<std::size_t>(old->second.w) * old->second.h * 4;
+        SDL_DestroyTexture(old->second.texture);
+        textures_.erase(old);
+        ages_.pop_back();
+    }
+    textureBytes_ += bytes;
+    ages_.push_front(key);
+    Entry c{texture, owned->w, owned->h, ages_.begin(), {}};
+    return &textures_.emplace(std::move(key), c).first->second;
+}
+
+std::string TextureCache::lookKey(Color tint, bool turned) {
+    return ":" + std::to_string(tint.r) + "," + std::to_string(tint.g) + "," + std::to_string(tint.b) + "," +
+           std::to_string(tint.a) + (turned ? ":t" : ":u");
+}
+
+}  // namespace tw

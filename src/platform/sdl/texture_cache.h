@@ -1,0 +1,50 @@
+// The renderer's textures: text, pictures and corner discs, tinted and (for
+// turned objects) rotated once when made, kept under a key that names all of
+// that, and dropped least recently used first past a count and a byte cap
+// (software textures are plain pixel memory).
+#pragma once
+
+#include <SDL.h>
+
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "platform/scene.h"
+#include "platform/sdl/pictures.h"
+
+namespace tw {
+
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::list<std::string>::iterator age;
+        std::string shown;  // a text texture's text as drawn
+    };
+    // nullptr when absent; a hit counts as a use.
+    const Entry* find(const std::string& key);
+    // Takes `surface` (white on transparent; freed here), multiplies it by
+    // the tint, turns it, and keeps it under `key`; nullptr when SDL fails.
+    Entry* remember(std::string key, SDL_Surface* surface, Color tint, bool turned);
+    // The part of a key that names the tint and the turn.
+    static std::string lookKey(Color tint, bool turned);
+    std::size_t size() const { return textures_.size(); }
+
+private:
+    SDL_Renderer* renderer_;
+    std::unordered_map<std::string, Entry> textures_;
+    std::list<std::string> ages_;  // most recently used first
+    std::size_t textureBytes_ = 0;
+};
+
+// An ARGB surface holding the raster (nullptr when SDL fails).
+SDL_Surface* surfaceFrom(const PictureRaster& raster);
+
+}  // namespace tw
