@@ -1,8 +1,15 @@
 // tockwise-sim: runs scenario files against the headless backend with the
 // app's screens. The renderer and the durable store are linked when built.
+// `--monkey SEED EVENTS [--out FILE] [--render]` runs the monkey instead;
+// `--monkey-script SEED EVENTS` prints a window-safe monkey run as a scenario;
+// `--monkey-replay FILE` runs a file's events with the monkey's checks.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
+#include "clock/prefs_keys.h"
+#include "platform/headless/monkey.h"
 #include "platform/headless/sim_driver.h"
 #include "screens/screens.h"
 #if TW_HAVE_RENDER
@@ -14,6 +21,71 @@
 #if TW_SIM_TEST_SCREENS
 #include "driver_test_screens.h"
 #endif
+
+namespace {
+
+// The keys of prefs_keys.h with their types (true: a string).
+std::vector<tw::MonkeyPrefKey> appPrefKeys() {
+    namespace k = tw::keys;
+    std::vector<tw::MonkeyPrefKey> keys;
+    for (const char* name : {k::gameMode, k::sameHr, k::sameMin, k::sameSec, k::eachHr, k::eachMin, k::eachSec,
+                             k::sameHrTemp, k::sameMinTemp, k::sameSecTemp, k::eachHrTemp, k::eachMinTemp,
+                             k::eachSecTemp, k::whiteMove, k::blackMove, k::eachGamemodeTime, k::confirmation,
+                             k::isFirstTime, k::levelCount, k::lowTimeWarning})
+        keys.push_back({name, false});
+    for (const char* name : {k::whitePlayerName, k::blackPlayerName, k::playerName, k::timeControl,
+                             k::timeControlBlack, k::recentControls})
+        keys.push_back({name, true});
+    return keys;
+}
+
+bool parseCount(const char* text, unsigned long long& out) {
+    char* end = nullptr;
+    out = std::strtoull(text, &end, 10);
+    return end && end != text && *end == '\0';
+}
+
+int monkeyMain(int argc, char** argv, const tw::SimConfig& config) {
+    const std::string_view mode = argv[1];
+    const bool replay = mode == "--monkey-replay";
+    const int firstOption = replay ? 3 : 4;
+    unsigned long long seed = 0, events = 0;
+    if (argc < firstOption || (!replay && (!parseCount(argv[2], seed) || !parseCount(argv[3], events)))) {
+        std::fprintf(stderr, "usage: tockwise-sim --monkey|--monkey-script SEED EVENTS [--out FILE] [--shrink SECONDS] [--ignore INVARIANT] [--render]\n"
+                             "       tockwise-sim --monkey-replay FILE [--render]\n");
+        return 2;
+    }
+    tw::MonkeyOptions options;
+    options.registerScreens = config.registerScreens;
+    // Captures are blank unless --render: drawing and PNG-encoding every
+    // shared screenshot would cost most of the run.
+    options.rasteriser = [](tw::Engine&, int w, int h, tw::RgbImage& image) {
+        image.width = w;
+        image.height = h;
+        image.pixels.assign(std::size_t(w) * std::size_t(h) * 3, 0);
+        return true;
+    };
+    options.prefKeys = appPrefKeys();
+    for (int i = firstOption; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--out" && i + 1 < argc) {
+            options.outPath = argv[++i];
+        } else if (std::string_view(argv[i]) == "--ignore" && i + 1 < argc) {
+            options.ignore.emplace_back(argv[++i]);
+        } else if (std::string_view(argv[i]) == "--shrink" && i + 1 < argc) {
+            options.shrinkSeconds = std::atof(argv[++i]);
+        } else if (std::string_view(argv[i]) == "--render" && config.rasteriser) {
+            options.rasteriser = config.rasteriser;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (replay) return tw::replayMonkeyFile(argv[2], options, stdout);
+    if (mode == "--monkey-script") return tw::writeMonkeyScript(seed, events, options, stdout, stderr);
+    return tw::runMonkey(seed, events, options, stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     tw::SimConfig config;
@@ -31,5 +103,7 @@ int main(int argc, char** argv) {
         return std::make_unique<tw::SqlitePreferenceStore>(path);
     };
 #endif
+    if (argc >= 2 && std::string_view(argv[1]).rfind("--monkey", 0) == 0)
+        return monkeyMain(argc, argv, config);
     return tw::runSimulator(argc, argv, config);
 }
