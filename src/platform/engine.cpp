@@ -103,18 +103,18 @@ ObjectId Engine::registerObject(Object* object) {
 void Engine::unregisterObject(ObjectId id) { objects_.erase(id); }
 
 void Engine::queueClick(ObjectId button, std::optional<std::int64_t> atUs) {
-    input_.push_back({InputEvent::Click, button, {}, false, atUs ? *atUs : clockUs()});
+    // A stamp is a platform clock reading: the suspended time comes off, as in clockUs().
+    input_.push_back({InputEvent::Click, button, {}, false, atUs ? *atUs - suspendedTotalUs_ : clockUs()});
 }
 
 int Engine::queueKeyAction(std::string_view action, std::optional<std::int64_t> atUs) {
-    const std::int64_t at = atUs ? *atUs : clockUs();
     std::vector<ObjectId> targets;
     forEachObject(*root_, [&](Object& o) {
         if (!o.button || !o.button->interactable) return;
         if (std::find(o.button->keys.begin(), o.button->keys.end(), action) == o.button->keys.end()) return;
         if (o.activeInHierarchy()) targets.push_back(o.id());
     });
-    for (ObjectId id : targets) queueClick(id, at);
+    for (ObjectId id : targets) queueClick(id, atUs);
     return static_cast<int>(targets.size());
 }
 

@@ -76,6 +76,8 @@ public:
     // Input, delivered in the next frame's input step. A click carries the
     // platform monotonic clock's reading (µs) at which the press happened;
     // without one it is stamped with the clock's reading when it is queued.
+    // Time spent suspended (suspendUnder) is taken off a given stamp, so it
+    // compares with clockUs() and inputTimeUs().
     void queueClick(ObjectId button, std::optional<std::int64_t> atUs = std::nullopt);
     // A key bound to `action`: a click, exactly as a tap, on each button bound
     // to it that is active in the hierarchy and interactable now (delivery
