@@ -221,6 +221,14 @@ Sequence GameManager::waitForPlayer2Click(std::int64_t atUs) {
 void GameManager::beginRecord() {
     GameRecorder* recorder = services().recorder;
     if (!recorder) return;
+    // Start tapped again before its panel went: every tap's step sets the
+    // clocks afresh. Before a move that is still the same game; after one,
+    // the screen has started over.
+    if (recording_ && ply_ == 0) {
+        lastPressUs_ = engine().clockUs();
+        return;
+    }
+    endRecord("*", "restart");
     PreferenceStore& prefs = *services().prefs;
     const std::int32_t total =
         budgetTotal(prefs.getInt(rules_.budget.hr), prefs.getInt(rules_.budget.min), prefs.getInt(rules_.budget.sec));
