@@ -13,6 +13,7 @@
 #include "platform/headless/sim_driver.h"
 #include "screens/screens.h"
 #if TW_HAVE_RENDER
+#include "platform/sdl/scene_layout.h"
 #include "platform/sdl/scene_renderer.h"
 #endif
 #if TW_HAVE_SQLITE
@@ -66,6 +67,16 @@ int monkeyMain(int argc, char** argv, const tw::SimConfig& config) {
         return true;
     };
     options.prefKeys = appPrefKeys();
+#if TW_HAVE_RENDER
+    // A window-safe run taps only what a pointer at the control's centre hits.
+    options.reachable = [](tw::Engine& engine, tw::Object& control, int w, int h) {
+        const std::vector<tw::DrawItem> items = tw::layoutScene(engine, w, h, {});
+        for (const tw::DrawItem& item : items)
+            if (item.id == control.id())
+                return tw::hitTest(items, item.box.x + item.box.w / 2, item.box.y + item.box.h / 2) == control.id();
+        return false;
+    };
+#endif
     for (int i = firstOption; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--out" && i + 1 < argc) {
             options.outPath = argv[++i];

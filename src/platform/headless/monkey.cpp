@@ -483,7 +483,8 @@ const std::vector<HostileText>& hostileTexts() {
 // Makes the next event from what the current screen offers.
 class Generator {
 public:
-    Generator(std::uint64_t seed, bool windowSafe) : rng_(seed), windowSafe_(windowSafe) {}
+    Generator(std::uint64_t seed, const MonkeyOptions& options)
+        : rng_(seed), windowSafe_(options.windowSafe), reachable_(options.reachable) {}
 
     std::string next(CheckedHost& host) {
         if (host.ended()) return windowSafe_ ? std::string() : "relaunch";
@@ -499,7 +500,7 @@ public:
         } else if (roll < 525) {
             focus_ = !focus_;
             return focus_ ? "focus on" : "focus off";
-        } else if (roll < 540) {
+        } else if (roll < 540 && !windowSafe_) {
             network_ = !network_;
             return network_ ? "network on" : "network off";
         } else if (roll < 585) {
@@ -562,6 +563,13 @@ private:
         for (int attempt = 0; attempt < 4; ++attempt) {
             Object* o = engine.find(v.buttons[pick(rng_)]);
             if (!o || !o->button) continue;
+            if (windowSafe_ && reachable_ &&
+                !reachable_(engine, *o, host.backend().display().width(), host.backend().display().height()))
+                continue;
+            // The window cannot relaunch: a quit there ends the run, so it rarely confirms one.
+            if (windowSafe_ && !o->button->onClick.empty() &&
+                memberOf(o->button->onClick.front().handler) == "confirmationYesClick" && uniform(0, 19) != 0)
+                continue;
             std::string a = address(engine, *o, false);
             if (!a.empty()) return "tap " + a;
         }
@@ -573,6 +581,9 @@ private:
         if (v.fields.empty()) return {};
         Object* o = engine.find(v.fields[std::size_t(uniform(0, int(v.fields.size()) - 1))]);
         if (!o || !o->inputField) return {};
+        if (windowSafe_ && reachable_ &&
+            !reachable_(engine, *o, host.backend().display().width(), host.backend().display().height()))
+            return {};
         std::string a = address(engine, *o, true);
         if (a.empty()) return {};
         const auto& table = hostileTexts();
@@ -598,6 +609,11 @@ private:
     std::string sizeLine() {
         static const std::pair<int, int> kSizes[] = {{540, 960}, {960, 540}, {320, 480}, {1920, 1080}, {1080, 1920},
                                                      {1, 1},     {100, 2000}, {2000, 100}, {800, 800}};
+        if (windowSafe_) {
+            static const std::pair<int, int> kFits[] = {{540, 960}, {960, 540}, {320, 480}, {800, 600}, {200, 900}};
+            auto [w, h] = kFits[uniform(0, int(std::size(kFits)) - 1)];
+            return "screen-size " + std::to_string(w) + " " + std::to_string(h);
+        }
         if (uniform(0, 3) == 0) return "screen-size " + std::to_string(uniform(1, 2048)) + " " + std::to_string(uniform(1, 2048));
         auto [w, h] = kSizes[uniform(0, int(std::size(kSizes)) - 1)];
         return "screen-size " + std::to_string(w) + " " + std::to_string(h);
@@ -605,6 +621,8 @@ private:
 
     std::string dtLine() {
         static const char* kTimes[] = {"1/60", "1/60", "1/60", "0", "1/30", "1/1000", "0.3", "0.5", "1", "2", "1/7"};
+        static const char* kShort[] = {"1/60", "1/60", "0", "1/30", "1/1000", "0.1"};
+        if (windowSafe_) return std::string("dt ") + kShort[uniform(0, int(std::size(kShort)) - 1)];
         if (uniform(0, 3) == 0) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "dt %.6f", std::uniform_real_distribution<double>(0, 2)(rng_));
@@ -616,11 +634,12 @@ private:
     std::string frameLine() {
         const int r = uniform(0, 99);
         if (r < 75) return "frame";
-        return "frame " + std::to_string(uniform(2, r < 95 ? 10 : 60));
+        return "frame " + std::to_string(uniform(2, r < 95 || windowSafe_ ? 10 : 60));
     }
 
     std::mt19937_64 rng_;
     bool windowSafe_;
+    std::function<bool(Engine&, Object&, int, int)> reachable_;
     bool escapeHeld_ = false, focus_ = true, network_ = true;
 };
 
@@ -697,7 +716,7 @@ RunOutcome runEvents(std::uint64_t seed, std::uint64_t events, const MonkeyOptio
     const auto began = Clock::now();
     RunOutcome out;
     Replay run(options);
-    Generator gen(seed, options.windowSafe);
+    Generator gen(seed, options);
     // The lines since the last relaunch are enough to replay the state; the
     // whole list is kept for the window script and the shrinking.
     std::vector<std::string>& lines = out.lines;
@@ -719,6 +738,9 @@ RunOutcome runEvents(std::uint64_t seed, std::uint64_t events, const MonkeyOptio
         }
         return true;
     };
+    // The window's real advert SDK would cover the screen at its own times:
+    // offline, neither side loads one.
+    if (options.windowSafe && !execute("network off", 0)) return out;
     if (!execute("launch", 0)) return out;
     std::uint64_t event = 1;
     while (event <= events) {

@@ -31,8 +31,11 @@ struct MonkeyOptions {
     std::vector<MonkeyPrefKey> prefKeys;
     // Where the shortest failing event list goes; empty: monkey-SEED.tws.
     std::string outPath;
-    // Only what the window's --script runs: no relaunch, device or advert lines.
+    // Only what the window's --script runs: no relaunch, device or advert
+    // lines, short frames (the window waits them out in real time), sizes
+    // that fit the screen, and taps only where `reachable` says a pointer hits.
     bool windowSafe = false;
+    std::function<bool(Engine&, Object& control, int w, int h)> reachable;
     // Growth limits: live objects and running sequences.
     std::size_t maxObjects = 4000;
     std::size_t maxSequences = 400;
