@@ -30,6 +30,10 @@ constexpr const char* kUpsert =
     "INSERT INTO preferences(key, kind, value) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(key, kind) DO UPDATE SET value = excluded.value";
 constexpr const char* kSelectAll = "SELECT key, kind, value FROM preferences";
+// The full check, not quick_check: rows out of key order pass quick_check, and
+// then an upsert adds a second row for a key and a later run reads the old one.
+// The file is a few pages, so it costs little.
+constexpr const char* kCheck = "PRAGMA integrity_check(1)";
 
 bool isDamage(int rc) {
     int primary = rc & 0xff;
@@ -58,7 +62,7 @@ std::string timestamp() {
     return text;
 }
 
-// The single text a one-row statement yields (PRAGMA quick_check, journal_mode).
+// The single text a one-row statement yields (PRAGMA integrity_check, journal_mode).
 int queryText(sqlite3* db, const char* sql, std::string& out) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
@@ -81,7 +85,8 @@ std::string envOrEmpty(const char* name) {
 
 }  // namespace
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::string path) : path_(std::move(path)) {
+SqlitePreferenceStore::SqlitePreferenceStore(std::string path)
+    : path_(std::move(path)), traceWrites_(std::getenv("TOCKWISE_TRACE_WRITES") != nullptr) {
     if (path_.empty()) {
         goMemoryOnly("has an empty name");
         return;
@@ -117,7 +122,7 @@ bool SqlitePreferenceStore::loadReadOnly() {
     sqlite3* db = openReadOnly(path_, [&](sqlite3* candidate) {
         db_ = candidate;
         std::string check;
-        bool ok = queryText(db_, "PRAGMA quick_check", check) == SQLITE_OK && check == "ok" &&
+        bool ok = queryText(db_, kCheck, check) == SQLITE_OK && check == "ok" &&
                   loadCache() == Opened::Ok;
         db_ = nullptr;
         return ok;
@@ -144,7 +149,7 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::open() {
     }
 
     std::string check;
-    rc = queryText(db_, "PRAGMA quick_check", check);
+    rc = queryText(db_, kCheck, check);
     if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
     if (check != "ok") return Opened::Damaged;
 
@@ -233,7 +238,7 @@ void SqlitePreferenceStore::setInt(std::string_view key, std::int32_t value) {
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, kIntKind);
     sqlite3_bind_int(upsert_, 3, value);
-    persist();
+    if (persist() && traceWrites_) std::fprintf(stderr, "tockwise-trace: stored int %.*s=%d\n", int(key.size()), key.data(), value);
 }
 
 void SqlitePreferenceStore::setString(std::string_view key, std::string_view value) {
@@ -244,21 +249,24 @@ void SqlitePreferenceStore::setString(std::string_view key, std::string_view val
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, kStringKind);
     sqlite3_bind_text(upsert_, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    persist();
+    if (persist() && traceWrites_)
+        std::fprintf(stderr, "tockwise-trace: stored string %.*s=%.*s\n", int(key.size()), key.data(), int(value.size()),
+                     value.data());
 }
 
-void SqlitePreferenceStore::persist() {
+bool SqlitePreferenceStore::persist() {
     // Writes to a file that was removed or replaced would succeed into nowhere.
     int moved = 0;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
         sqlite3_reset(upsert_);
         goMemoryOnly("was removed or replaced while in use");
-        return;
+        return false;
     }
     int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     if (rc != SQLITE_DONE) goMemoryOnly("could not be written (" + lastError() + ")");
+    return rc == SQLITE_DONE;
 }
 
 void SqlitePreferenceStore::goMemoryOnly(const std::string& why) {
