@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
+#include <utility>
 #include <vector>
+
+#include <SDL_syswm.h>
 
 #include "platform/text.h"
 
@@ -11,6 +15,22 @@ namespace tw {
 
 namespace {
 constexpr std::int64_t kMousePointer = -1;
+
+std::int64_t monotonicUs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+// The X server stamps input with its CLOCK_MONOTONIC in 32-bit milliseconds.
+// That reading, in µs (the middle of its millisecond), when it is plausible:
+// not ahead of now and at most a few seconds old; otherwise nothing.
+std::optional<std::int64_t> fromServerTime(std::uint32_t serverMs) {
+    const std::int64_t nowUs = monotonicUs();
+    const std::uint32_t ago = static_cast<std::uint32_t>(nowUs / 1000) - serverMs;
+    if (ago > 5000) return std::nullopt;
+    return std::min(nowUs, (nowUs / 1000 - ago) * 1000 + 500);
+}
 
 std::int64_t realtimeNs() {
     timespec ts{};
@@ -59,6 +79,8 @@ bool DesktopWindow::open(const std::string& title, int width, int height) {
         std::fprintf(stderr, "tockwise: window: SDL video failed: %s\n", SDL_GetError());
         return false;
     }
+    // The window system's own events, for the time it stamped each press with.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -122,10 +144,23 @@ bool DesktopWindow::handle(const SDL_Event& e) {
                 default:
                     return false;
             }
-        case SDL_MOUSEBUTTONDOWN:
+        case SDL_SYSWMEVENT:
+            // Seen just before SDL's own event for the same X event: keep the
+            // server's time of a press, so a busy main thread charges no one.
+#if defined(SDL_VIDEO_DRIVER_X11)
+            if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
+                const XEvent& x = e.syswm.msg->msg.x11.event;
+                if (x.type == ButtonPress) pressStampUs_ = fromServerTime(static_cast<std::uint32_t>(x.xbutton.time));
+                if (x.type == KeyPress) pressStampUs_ = fromServerTime(static_cast<std::uint32_t>(x.xkey.time));
+            }
+#endif
+            return false;
+        case SDL_MOUSEBUTTONDOWN: {
+            const std::optional<std::int64_t> stamp = std::exchange(pressStampUs_, std::nullopt);
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-            pointerDown(kMousePointer, e.button.x, e.button.y);
+            pointerDown(kMousePointer, e.button.x, e.button.y, stamp);
             return true;
+        }
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
             pointerUp(kMousePointer, e.button.x, e.button.y);
@@ -145,7 +180,7 @@ bool DesktopWindow::handle(const SDL_Event& e) {
             return true;
         }
         case SDL_KEYDOWN:
-            return keyDown(e.key);
+            return keyDown(e.key, std::exchange(pressStampUs_, std::nullopt));
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                 escapeDown_ = false;
@@ -238,7 +273,7 @@ bool DesktopWindow::moveKeyFocus(bool backwards) {
     return true;
 }
 
-bool DesktopWindow::keyDown(const SDL_KeyboardEvent& key) {
+bool DesktopWindow::keyDown(const SDL_KeyboardEvent& key, std::optional<std::int64_t> stamp) {
     SDL_Keycode sym = key.keysym.sym;
     if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
         escapeDown_ = true;
@@ -251,7 +286,7 @@ bool DesktopWindow::keyDown(const SDL_KeyboardEvent& key) {
     }
     if (!liveObject(focused_)) {
         if (key.repeat || !engine_) return false;
-        if (const char* action = keyAction(sym)) return engine_->queueKeyAction(action) > 0;
+        if (const char* action = keyAction(sym)) return engine_->queueKeyAction(action, stamp) > 0;
         if (sym == SDLK_TAB) return moveKeyFocus((key.keysym.mod & KMOD_SHIFT) != 0);
         if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
             if (std::vector<ObjectId> reach = reachableControls();
@@ -300,7 +335,7 @@ bool DesktopWindow::isHeld(std::string_view key) const {
 
 void DesktopWindow::holdKey(bool held) { scriptEscape_ = held; }
 
-void DesktopWindow::pointerDown(std::int64_t pointer, int x, int y) {
+void DesktopWindow::pointerDown(std::int64_t pointer, int x, int y, std::optional<std::int64_t> stamp) {
     if (!scene_ || !engine_) return;
     Object* target = liveObject(scene_->hitTest(x, y));
     if (target && target->inputField) {
@@ -308,12 +343,17 @@ void DesktopWindow::pointerDown(std::int64_t pointer, int x, int y) {
         return;
     }
     if (focused_) focus(0);
-    if (!target || !target->button || !target->button->interactable) return;
-    Press press{target->id(), false, true};
+    if (!target || !target->button) return;
+    // A press-down button acts now, and whether it may is the engine's to
+    // say when the click is delivered: a player's button that the other
+    // player's press, still queued, is about to enable must not be lost.
     if (target->button->actOnPress) {
-        engine_->queueClick(target->id());
-        press.fired = true;
+        engine_->queueClick(target->id(), stamp);
+        presses_[pointer] = Press{target->id(), true, true};
+        return;
     }
+    if (!target->button->interactable) return;
+    Press press{target->id(), false, true};
     presses_[pointer] = press;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,13 +89,14 @@ private:
         bool over = true;     // the pointer is still over the target
     };
     bool makeRenderer();
-    void pointerDown(std::int64_t pointer, int x, int y);
+    // `stamp`: when the press happened (monotonic µs), if the platform said.
+    void pointerDown(std::int64_t pointer, int x, int y, std::optional<std::int64_t> stamp = std::nullopt);
     void pointerUp(std::int64_t pointer, int x, int y);
     void pointerMove(std::int64_t pointer, int x, int y);
     void focus(ObjectId field);
     std::string editedText() const;
     void edit(std::string text);
-    bool keyDown(const SDL_KeyboardEvent& key);
+    bool keyDown(const SDL_KeyboardEvent& key, std::optional<std::int64_t> stamp);
     bool moveKeyFocus(bool backwards);
     std::vector<ObjectId> reachableControls() const;
     Object* liveObject(ObjectId id) const;
@@ -111,6 +113,7 @@ private:
     bool escapeLatched_ = false;
     bool scriptEscape_ = false;
     std::map<std::int64_t, Press> presses_;
+    std::optional<std::int64_t> pressStampUs_;  // the X server's time of the press SDL reports next
     ObjectId focused_ = 0;
     ObjectId keyFocus_ = 0;
     std::string composition_;
