@@ -1,6 +1,7 @@
 #include "screens/tournament_menu_area.h"
 
 #include <string>
+#include <string_view>
 
 #include "screens/look.h"
 #include "timecontrols/tournament_setting.h"
@@ -24,18 +25,35 @@ void buildTournamentMenuArea(Engine&, Object& area, const MenuAreaParts& parts) 
 
     s.summary = &look::label(holder, "Summary", look::rect(0.04f, 0.01f, 0.92f, 0.09f), "", 0.6f, look::kAccent);
 
-    // Presets in three columns, Custom in the last place.
-    constexpr int kColumns = 3;
+    // Presets flowed in rows: short captions four to a row, long ones (and
+    // Custom, last) two to a row, so every caption reads in full.
+    constexpr int kUnitsPerRow = 4;
     const auto presets = controlPresets();
     const std::size_t places = presets.size() + 1;
-    const int rows = int((places + kColumns - 1) / kColumns);
+    auto units = [&](std::size_t i) { return i == presets.size() || std::string_view(presets[i].caption).size() > 8 ? 2 : 1; };
+    int rows = 1;
+    for (std::size_t i = 0, used = 0; i < places; ++i) {
+        if (used + units(i) > kUnitsPerRow) {
+            ++rows;
+            used = 0;
+        }
+        used += units(i);
+    }
     const float top = 0.11f, height = 0.62f, gap = 0.012f;
-    const float cellW = (0.92f - gap * (kColumns - 1)) / kColumns, cellH = (height - gap * float(rows - 1)) / float(rows);
+    const float unitW = (0.92f - gap * (kUnitsPerRow - 1)) / kUnitsPerRow;
+    const float cellH = (height - gap * float(rows - 1)) / float(rows);
+    int row = 0, used = 0;
     for (std::size_t i = 0; i < places; ++i) {
-        const float x = 0.04f + float(i % kColumns) * (cellW + gap);
-        const float y = top + float(i / kColumns) * (cellH + gap);
+        if (used + units(i) > kUnitsPerRow) {
+            ++row;
+            used = 0;
+        }
+        const float x = 0.04f + float(used) * (unitW + gap);
+        const float w = float(units(i)) * unitW + float(units(i) - 1) * gap;
+        used += units(i);
+        const float y = top + float(row) * (cellH + gap);
         const bool custom = i == presets.size();
-        Object& b = smallButton(holder, custom ? "Custom" : "Preset" + std::to_string(i), look::rect(x, y, cellW, cellH),
+        Object& b = smallButton(holder, custom ? "Custom" : "Preset" + std::to_string(i), look::rect(x, y, w, cellH),
                                 custom ? "Custom…" : presets[i].caption, s,
                                 custom ? "OnCustomClick" : "preset" + std::to_string(i));
         b.image->corner = 0.2f;
@@ -52,14 +70,16 @@ void buildTournamentMenuArea(Engine&, Object& area, const MenuAreaParts& parts) 
     panel.image->corner = 0.05f;
     s.customPanel = &panel;
     look::label(panel, "Title", look::rect(0.05f, 0.02f, 0.9f, 0.1f), "Custom control", 0.6f, look::kAccent);
-    look::label(panel, "Form", look::rect(0.05f, 0.12f, 0.9f, 0.08f),
-                "seconds: 180+2 · 40/5400+30:1800+30 · 5400d5 · 5400b5 · *60 · 3600j5x30 · 3600c25x600", 0.5f,
-                look::kTextMuted);
-    Object& field = look::inputField(panel, "Field", look::rect(0.05f, 0.22f, 0.9f, 0.14f), "e.g. 180+2");
+    look::label(panel, "Form", look::rect(0.05f, 0.12f, 0.9f, 0.06f),
+                "In seconds: 180+2 increment · 5400d5 delay · 5400b5 Bronstein", 0.75f, look::kTextMuted);
+    look::label(panel, "Form2", look::rect(0.05f, 0.18f, 0.9f, 0.06f),
+                "40/5400+30:1800+30 stages · *60 hourglass · 3600j5x30 · 3600c25x600", 0.75f, look::kTextMuted);
+    Object& field = look::inputField(panel, "Field", look::rect(0.05f, 0.26f, 0.9f, 0.12f), "e.g. 180+2");
     bindEdit(field, s, "OnCustomEdit");
     s.customField = &field;
-    s.customMessage = &look::label(panel, "Message", look::rect(0.05f, 0.38f, 0.9f, 0.1f), "", 0.55f, look::kText);
-    look::label(panel, "RecentCaption", look::rect(0.05f, 0.5f, 0.9f, 0.07f), "Recent", 0.6f, look::kTextMuted);
+    s.customMessage = &look::label(panel, "Message", look::rect(0.05f, 0.40f, 0.9f, 0.09f), "", 0.6f, look::kText);
+    s.recentCaption =
+        &look::label(panel, "RecentCaption", look::rect(0.05f, 0.51f, 0.9f, 0.06f), "Recent", 0.7f, look::kTextMuted);
     for (std::size_t i = 0; i < TournamentSetting::kRecentKept; ++i) {
         const float w = 0.9f / TournamentSetting::kRecentKept;
         Object& b = smallButton(panel, "Recent" + std::to_string(i), look::rect(0.05f + float(i) * w, 0.58f, w - 0.01f, 0.12f),

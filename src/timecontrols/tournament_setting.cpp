@@ -77,6 +77,7 @@ void TournamentSetting::describe(Inspector& ins) {
     ins.ref("customField", customField);
     ins.ref("customMessage", customMessage);
     ins.ref("customUseBtn", customUseBtn);
+    ins.ref("recentCaption", recentCaption);
     ins.ref("btnClickSound", btnClickSound);
     ins.field("odds", odds);
     ins.field("side", side);
@@ -202,6 +203,7 @@ void TournamentSetting::OnWarningClick() {
 void TournamentSetting::OnCustomClick() {
     widgets::playClick(*this, btnClickSound);
     const std::vector<std::string> kept = recent();
+    setShown(recentCaption, !kept.empty());
     for (std::size_t i = 0; i < kRecentKept; ++i) {
         setShown(recentButtons[i], i < kept.size());
         if (i < kept.size()) setText(widgets::firstChild(recentButtons[i]), kept[i]);

@@ -51,6 +51,7 @@ public:
     Object* customField = nullptr;
     Object* customMessage = nullptr;  // the parse error, or the control in words
     Object* customUseBtn = nullptr;
+    Object* recentCaption = nullptr;
     std::array<Object*, kRecentKept> recentButtons{};
     Object* btnClickSound = nullptr;
 
