@@ -1,5 +1,7 @@
 #include "platform/sqlite/game_store.h"
 
+#include "platform/sqlite/read_only.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -122,7 +124,8 @@ std::int64_t nowUnixMs() {
 
 }  // namespace
 
-GameStore::GameStore(std::string path) : path_(std::move(path)) {
+GameStore::GameStore(std::string path)
+    : path_(std::move(path)), traceWrites_(std::getenv("TOCKWISE_TRACE_WRITES") != nullptr) {
     if (path_.empty()) {
         goWithoutHistory("has an empty name");
         return;
@@ -147,11 +150,48 @@ void GameStore::openOrRecover() {
         }
         opened = open();
     }
-    if (opened != Opened::Ok) goWithoutHistory(failure_.empty() ? "cannot be opened (" + lastError() + ")" : failure_);
+    if (opened == Opened::Ok) return;
+    const std::string why = failure_.empty() ? "cannot be opened (" + lastError() + ")" : failure_;
+    const bool newer = newerSchema_;
+    close();
+    // A sound file that can't be written (read-only, a full disk) still lists
+    // and loads its games; only new ones go unrecorded.
+    if (!newer && isNonEmptyFile(path_) && openForReading()) {
+        std::fprintf(stderr, "tockwise: games file %s %s; its games can be read, new games are not recorded\n",
+                     path_.c_str(), why.c_str());
+        reported_ = true;
+        return;
+    }
+    goWithoutHistory(why);
+}
+
+bool GameStore::openForReading() {
+    sqlite3* db = openReadOnly(path_, [&](sqlite3* candidate) {
+        db_ = candidate;
+        std::int64_t version = 0;
+        std::string check;
+        char* message = nullptr;
+        int rc = sqlite3_exec(
+            db_, "PRAGMA integrity_check(1)",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &check, &message);
+        sqlite3_free(message);
+        bool ok = rc == SQLITE_OK && check == "ok" && checkVersion(version) == Opened::Ok && version == kSchemaVersion;
+        db_ = nullptr;
+        return ok;
+    });
+    db_ = db;
+    readOnly_ = db != nullptr;
+    return readOnly_;
 }
 
 GameStore::Opened GameStore::open() {
     failure_.clear();
+    newerSchema_ = false;
+    readOnly_ = false;
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
@@ -163,6 +203,22 @@ GameStore::Opened GameStore::open() {
         failure_ = "is read-only";
         return Opened::Failed;
     }
+    // A damaged b-tree can still be read and written: rows out of order, ids
+    // used twice, so a new game is shadowed by an old one. Checked before use,
+    // in full (quick_check misses rows out of key order): 0.24 s for 10,000
+    // games of 80 presses, a few ms for a usual history.
+    std::string check;
+    char* checkMessage = nullptr;
+    rc = sqlite3_exec(
+        db_, "PRAGMA integrity_check(1)",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &check, &checkMessage);
+    sqlite3_free(checkMessage);
+    if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+    if (check != "ok") return Opened::Damaged;
     // Everything that can tell a file is not ours is read before anything is written.
     std::int64_t version = 0;
     Opened known = checkVersion(version);
@@ -201,6 +257,7 @@ GameStore::Opened GameStore::checkVersion(std::int64_t& version) {
     if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
     if (version > kSchemaVersion) {
         failure_ = "was written by a newer Tockwise (schema " + std::to_string(version) + ")";
+        newerSchema_ = true;
         return Opened::Failed;
     }
     if (version == 0) {
@@ -305,7 +362,7 @@ void GameStore::begin(const RecordedStart& start) { beginAt(start, nowUnixMs());
 
 void GameStore::beginAt(const RecordedStart& start, std::int64_t startedUnixMs) {
     if (inGame()) end("*", "closed");
-    if (!db_) return;
+    if (!db_ || readOnly_) return;
     sqlite3_bind_int64(insertGame_, 1, startedUnixMs);
     bindText(insertGame_, 2, start.type);
     bindText(insertGame_, 3, start.control);
@@ -316,6 +373,7 @@ void GameStore::beginAt(const RecordedStart& start, std::int64_t startedUnixMs) 
     sqlite3_clear_bindings(insertGame_);
     if (rc != SQLITE_DONE) return failed(rc, "written");
     gameId_ = sqlite3_last_insert_rowid(db_);
+    if (traceWrites_) std::fprintf(stderr, "tockwise-trace: recorded game %lld\n", static_cast<long long>(gameId_));
 }
 
 void GameStore::press(const RecordedPress& press) {
@@ -340,7 +398,9 @@ void GameStore::press(const RecordedPress& press) {
         reportedDuplicate_ = true;
         return;
     }
-    if (rc != SQLITE_DONE) failed(rc, "written");
+    if (rc != SQLITE_DONE) return failed(rc, "written");
+    if (traceWrites_)
+        std::fprintf(stderr, "tockwise-trace: recorded press %lld %d\n", static_cast<long long>(gameId_), press.ply);
 }
 
 void GameStore::end(const std::string& result, const std::string& reason) {
@@ -444,8 +504,18 @@ std::optional<std::int64_t> GameStore::find(std::string_view idOrLast) {
     return found ? std::optional(id) : std::nullopt;
 }
 
+std::int64_t GameStore::count() {
+    if (!db_) return 0;
+    std::int64_t n = 0;
+    if (int rc = queryInt(db_, "SELECT count(*) FROM games", n); rc != SQLITE_OK) {
+        failed(rc, "read");
+        return 0;
+    }
+    return n;
+}
+
 bool GameStore::remove(std::int64_t id) {
-    if (!db_) return false;
+    if (!db_ || readOnly_) return false;
     int rc = SQLITE_OK;
     // One transaction, so a game is never left without some of its presses.
     if (!exec("BEGIN IMMEDIATE", rc)) {
@@ -488,6 +558,51 @@ std::string defaultGamesPath() {
         data = (home.empty() ? std::string(".") : home) + "/.local/share";
     }
     return data + "/tockwise/games.db";
+}
+
+namespace {
+
+std::string homeDir() {
+    std::string home = envOrEmpty("HOME");
+    if (home.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    }
+    return home;
+}
+
+// XDG_DOCUMENTS_DIR="$HOME/Documents" from user-dirs.dirs; empty when absent.
+std::string documentsFromUserDirs(const std::string& home) {
+    std::string config = envOrEmpty("XDG_CONFIG_HOME");
+    if (config.empty() || config.front() != '/') config = home + "/.config";
+    std::FILE* f = std::fopen((config + "/user-dirs.dirs").c_str(), "r");
+    if (!f) return {};
+    std::string dir;
+    char line[4096];
+    while (std::fgets(line, sizeof line, f)) {
+        std::string_view l(line);
+        constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
+        if (!l.starts_with(kKey)) continue;
+        l.remove_prefix(kKey.size());
+        const auto close = l.find('"');
+        if (close == std::string_view::npos) break;
+        l = l.substr(0, close);
+        if (l.starts_with("$HOME")) dir = home + std::string(l.substr(5));
+        else if (l.starts_with("/")) dir = std::string(l);
+        break;
+    }
+    std::fclose(f);
+    return dir;
+}
+
+}  // namespace
+
+std::string defaultExportDir() {
+    const std::string home = homeDir();
+    std::string dir = envOrEmpty("XDG_DOCUMENTS_DIR");
+    if (dir.empty() || dir.front() != '/') dir = home.empty() ? std::string() : documentsFromUserDirs(home);
+    if (dir.empty() || dir.front() != '/') dir = home.empty() ? std::string() : home + "/Documents";
+    if (!dir.empty()) ::mkdir(dir.c_str(), 0755);  // an existing folder is fine
+    return dir;
 }
 
 }  // namespace tw

@@ -8,7 +8,11 @@
 // file is moved aside (".corrupt-<timestamp>") and a fresh one started; a
 // file that can't be opened or written, or one from a newer schema, is said
 // once on stderr and the run goes on without history (records are dropped,
-// listings are empty). Main thread only; names are bound, never spliced.
+// listings are empty). A sound file that can't be written (a read-only file
+// or folder, a full disk) is opened read-only: its games list and load, new
+// ones are not recorded, and that is said once. Main thread only; names are
+// bound, never spliced. With TOCKWISE_TRACE_WRITES set, each recorded game
+// and press says on stderr once it is in the file, for crash tests.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/game_history.h"
 #include "platform/game_recorder.h"
 #include "record/game.h"
 
@@ -25,7 +30,12 @@ struct sqlite3_stmt;
 
 namespace tw {
 
-class GameStore : public GameRecorder {
+// The user's documents folder as xdg-user-dir gives it: $XDG_DOCUMENTS_DIR,
+// else its line in $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Documents;
+// created when missing. Empty when no home folder is known.
+std::string defaultExportDir();
+
+class GameStore : public GameRecorder, public GameHistory {
 public:
     // 1: the first layout; 2: presses.added_ms.
     static constexpr int kSchemaVersion = 2;
@@ -46,22 +56,29 @@ public:
     std::int64_t currentGame() const { return gameId_; }
 
     // Newest first; presses left empty, pressCount the last ply. limit < 0: all.
-    std::vector<record::Game> list(int offset = 0, int limit = -1);
-    std::optional<record::Game> load(std::int64_t id);
+    std::vector<record::Game> list(int offset = 0, int limit = -1) override;
+    std::int64_t count() override;
+    std::optional<record::Game> load(std::int64_t id) override;
     // "last" or a game id in decimal; nullopt when there is no such game.
     std::optional<std::int64_t> find(std::string_view idOrLast);
-    bool remove(std::int64_t id);
+    bool remove(std::int64_t id) override;
+    std::int64_t lastId() override { return find("last").value_or(0); }
+    // defaultExportDir(), looked up when asked.
+    std::string exportDir() override { return defaultExportDir(); }
 
     const std::string& path() const { return path_; }
     // False once the file is out of reach; nothing is recorded then.
-    bool durable() const { return db_ != nullptr; }
+    bool durable() const { return db_ != nullptr && !readOnly_; }
     // Where a damaged file was moved; empty when none was.
     const std::string& movedAsideTo() const { return movedAsideTo_; }
+    // Opened for reading only: games list and load, nothing is recorded.
+    bool readOnly() const { return readOnly_; }
 
 private:
     enum class Opened { Ok, Damaged, Failed };
     void openOrRecover();
     Opened open();
+    bool openForReading();
     Opened checkVersion(std::int64_t& version);
     Opened createOrMigrate();
     Opened prepareStatements();
@@ -75,6 +92,7 @@ private:
     std::string lastError() const;
 
     std::string path_;
+    bool traceWrites_ = false;
     std::string movedAsideTo_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insertGame_ = nullptr;
@@ -84,6 +102,8 @@ private:
     std::string failure_;  // why the file is out of reach, for the one message
     bool reported_ = false;
     bool recovered_ = false;
+    bool newerSchema_ = false;
+    bool readOnly_ = false;
     bool reportedDuplicate_ = false;
 };
 
