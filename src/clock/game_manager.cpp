@@ -169,6 +169,9 @@ void GameManager::OnReviewClick() { widgets::pressed(*this, btnClickSound, waitF
 
 Sequence GameManager::waitForStartClick() {
     co_await seconds(kButtonDelay);
+    // A second tap within the first one's wait would start the game again
+    // after White may have moved, leaving both clocks running: once is all.
+    if (start) co_return;
     PreferenceStore& prefs = *services().prefs;
     prefs.setInt(keys::whiteMove, 0);
     prefs.setInt(keys::blackMove, 0);
@@ -221,14 +224,6 @@ Sequence GameManager::waitForPlayer2Click(std::int64_t atUs) {
 void GameManager::beginRecord() {
     GameRecorder* recorder = services().recorder;
     if (!recorder) return;
-    // Start tapped again before its panel went: every tap's step sets the
-    // clocks afresh. Before a move that is still the same game; after one,
-    // the screen has started over.
-    if (recording_ && ply_ == 0) {
-        lastPressUs_ = engine().clockUs();
-        return;
-    }
-    endRecord("*", "restart");
     PreferenceStore& prefs = *services().prefs;
     const std::int32_t total =
         budgetTotal(prefs.getInt(rules_.budget.hr), prefs.getInt(rules_.budget.min), prefs.getInt(rules_.budget.sec));
