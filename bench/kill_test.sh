@@ -40,7 +40,7 @@ prefs="$tmp/data/preferences.db" games="$tmp/data/games.db"
 acked_prefs="$tmp/acked-prefs" acked_presses="$tmp/acked-presses"
 : >"$acked_prefs"; : >"$acked_presses"
 
-integrity_failures=0 lost=0 start_failures=0 damage_found=0 presses_acked=0 prefs_acked=0
+integrity_failures=0 lost=0 in_flight=0 start_failures=0 damage_found=0 presses_acked=0 prefs_acked=0
 ro() { sqlite3 -batch "file:$1?mode=ro" "$2" 2>&1; }
 
 check_files() {
@@ -53,13 +53,22 @@ check_files() {
     fi
   done
   # Preferences: the last acknowledged value of each key is the one in the file.
-  local kind key value got
+  local kind key value got settled=""
   while IFS=$'\t' read -r kind key value; do
     got=$(ro "$prefs" "SELECT value FROM preferences WHERE key='$key' AND kind=$kind")
-    if [ "$got" != "$value" ]; then
+    if [ "$got" = "$value" ]; then
+      :
+    elif [ "$key" = timeControl ] && [ "$got" = "$control" ]; then
+      # This run's own write, killed inside the commit (the fsync) before it returned: it
+      # reached the file without being acknowledged; an older value is not lost by it.
+      in_flight=$((in_flight + 1))
+      settled="1"$'\t'"$key"$'\t'"$got"
+    else
       echo "kill $i: preference $key: acknowledged '$value', the file has '$got'"; lost=$((lost + 1))
     fi
   done < <(sort -t$'\t' -k2,2 -s "$acked_prefs" | awk -F'\t' '{last[$1 FS $2]=$0} END {for (k in last) print last[k]}')
+  # That value is in the file now, durable: later runs are held to it.
+  [ -z "$settled" ] || echo "$settled" >>"$acked_prefs"
   # Presses: every acknowledged (game, ply) is a row.
   if [ -s "$acked_presses" ]; then
     local missing
@@ -123,4 +132,5 @@ printf 'kills: %d in %.0f s; acknowledged: %d preference writes, %d presses (%s 
   "$n" "$(echo "$ended - $began" | bc)" "$prefs_acked" "$presses_acked" "$games_in_file"
 printf 'integrity failures: %d; lost acknowledged writes: %d; starts without a window: %d; runs that found damage: %d\n' \
   "$integrity_failures" "$lost" "$start_failures" "$damage_found"
+printf 'kills inside a commit (the new value in the file, never acknowledged): %d\n' "$in_flight"
 [ $((integrity_failures + lost + start_failures + damage_found)) -eq 0 ]

@@ -5,7 +5,9 @@
 // be opened or a write fails, that is said once on stderr and values live in
 // memory for the rest of the run. A sound file that can't be written (a
 // read-only file or folder, a full disk) is read as it is and said once to
-// keep no changes. Used from the main thread only.
+// keep no changes. With TOCKWISE_TRACE_WRITES set, each write says on stderr
+// once it is in the file ("tockwise-trace: stored int KEY=VALUE"), for crash
+// tests. Used from the main thread only.
 #pragma once
 
 #include <cstdint>
@@ -49,11 +51,12 @@ private:
     bool loadReadOnly();
     void close();
     void moveAside();
-    void persist();
+    bool persist();  // true when the row is in the file
     void goMemoryOnly(const std::string& why);
     std::string lastError() const;
 
     std::string path_;
+    bool traceWrites_ = false;
     std::string movedAsideTo_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -100,3 +100,63 @@ TEST(StoreDamageTable, EachCaseStartsSaysOnceAndKeepsWorking) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+// Found by the game_store fuzzer: a file whose b-tree is out of order opened
+// and took new games, and a new game's id came back as an old game's.
+TEST(StoreDamageTable, AGamesFileThatFailsItsCheckIsMovedAsideBeforeUse) {
+    TempDir dir;
+    const std::string path = dir.file("games.db");
+    const std::string found = readWhole(std::string(TW_TEST_DIR) + "/fuzz/corpus/game_store/crash-shadowed-ids.db");
+    ASSERT_FALSE(found.empty());
+    writeWhole(path, found);
+    StderrCapture err;
+    std::int64_t id = 0;
+    {
+        GameStore store(path);
+        EXPECT_FALSE(store.movedAsideTo().empty()) << err.text();
+        EXPECT_TRUE(readWhole(store.movedAsideTo()) == found);
+        store.begin({"tournament", "180+2", "ANN", "BOB"});
+        for (int ply = 1; ply <= 3; ++ply) store.press({2 - ply % 2, ply, ply * 1000, 180000 - ply * 1000, 2000});
+        id = store.currentGame();
+        store.end("1-0", "flag");
+    }
+    GameStore again(path);
+    auto game = again.load(id);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->white, "ANN");
+    EXPECT_EQ(game->presses.size(), 3u);
+    EXPECT_EQ(again.list().size(), 1u);
+    EXPECT_EQ(countOf(err.text(), "tockwise: "), 1) << err.text();
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// Found by the prefs_store fuzzer: rows out of key order pass quick_check; an
+// upsert then added a second row for the key and the next run read the old one.
+TEST(StoreDamageTable, APreferencesFileWithRowsOutOfOrderIsMovedAside) {
+    TempDir dir;
+    const std::string path = dir.file("preferences.db");
+    const std::string found = readWhole(std::string(TW_TEST_DIR) + "/fuzz/corpus/prefs_store/crash-keys-out-of-order.db");
+    ASSERT_FALSE(found.empty());
+    writeWhole(path, found);
+    StderrCapture err;
+    {
+        SqlitePreferenceStore store(path);
+        EXPECT_FALSE(store.movedAsideTo().empty()) << err.text();
+        EXPECT_TRUE(readWhole(store.movedAsideTo()) == found);
+        store.setInt("fuzzProbe", 1234567);
+    }
+    SqlitePreferenceStore again(path);
+    EXPECT_EQ(again.getInt("fuzzProbe"), 1234567);
+    EXPECT_EQ(countOf(err.text(), "tockwise: "), 1) << err.text();
+}
+
+}  // namespace
+}  // namespace tw
