@@ -106,6 +106,8 @@ void SceneRenderer::drawItem(const DrawItem& item, const SDL_Rect& region) {
 }
 
 void SceneRenderer::fill(const SDL_Rect& box, Color color, float opacity) {
+    // SDL draws an empty rectangle as a 1-px line (a seam through a faded round button).
+    if (box.w <= 0 || box.h <= 0) return;
     auto alpha = static_cast<Uint8>(std::lround(color.a * std::clamp(opacity, 0.0f, 1.0f)));
     // An opaque fill needs no blending, which the software renderer does slowly.
     SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

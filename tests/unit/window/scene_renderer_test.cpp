@@ -117,5 +117,61 @@ TEST(SceneRenderer, RedrawsOnlyWhatChanged) {
     EXPECT_EQ(regions[0].y, 100);
 }
 
+// A faded round button is one shape: no pixel row across its middle is drawn
+// twice (the halves overlapping) or left out, whatever the box's size.
+TEST(SceneRenderer, FadedRoundButtonHasNoSeamAcrossItsMiddle) {
+    struct Case {
+        int w, h;
+    };
+    const Case cases[] = {{87, 76}, {87, 77}, {76, 76}, {77, 77}, {120, 41}, {41, 120}, {200, 61}};
+    for (const Case& c : cases) {
+        Engine engine{Services{}};
+        engine.registerScreen("S", [&](Engine&, Object& screen) {
+            Object& b = screen.addChild("B");
+            b.rect = {0.25f, 0.25f, 0.25f, 0.25f};
+            b.button = Button{};
+            b.button->interactable = false;
+            b.image = Image{Color{200, 210, 220, 255}, "", 0.5f};
+        });
+        engine.loadScreenNow("S");
+        const int W = 4 * c.w, H = 4 * c.h;  // the box lands on whole pixels
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        {
+            SceneRenderer scene(renderer, SceneColors{});
+            scene.layout(engine, W, H, DrawState{});
+            scene.draw(scene.damage(true));
+        }
+        SDL_DestroyRenderer(renderer);
+        auto at = [&](int x, int y) {
+            return static_cast<const std::uint32_t*>(surface->pixels)[y * (surface->pitch / 4) + x] & 0xFFFFFF;
+        };
+        const int x0 = c.w, y0 = c.h;
+        // Along the long side's middle every row (or column) across it shows
+        // the same colour as its neighbours.
+        for (int off = 0; off < 3; ++off) {
+            if (c.w >= c.h) {
+                const int x = x0 + c.w / 2, mid = y0 + c.h / 2 - 1 + off;
+                EXPECT_EQ(at(x, mid), at(x, y0 + c.h / 4)) << c.w << "x" << c.h << " row " << mid - y0;
+            } else {
+                const int y = y0 + c.h / 2, mid = x0 + c.w / 2 - 1 + off;
+                EXPECT_EQ(at(mid, y), at(x0 + c.w / 4, y)) << c.w << "x" << c.h << " column " << mid - x0;
+            }
+        }
+        // Near the rounded ends too: each pixel row/column pair mirrored
+        // about the middle matches, so no seam through the corner discs.
+        for (int i = 0; i < std::min(c.w, c.h) / 2; ++i) {
+            if (c.w >= c.h) {
+                const int x = x0 + i;
+                EXPECT_EQ(at(x, y0 + c.h / 2 - 1), at(x, y0 + c.h - c.h / 2)) << c.w << "x" << c.h << " x " << i;
+            } else {
+                const int y = y0 + i;
+                EXPECT_EQ(at(x0 + c.w / 2 - 1, y), at(x0 + c.w - c.w / 2, y)) << c.w << "x" << c.h << " y " << i;
+            }
+        }
+        SDL_FreeSurface(surface);
+    }
+}
+
 }  // namespace
 }  // namespace tw
