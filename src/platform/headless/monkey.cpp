@@ -667,8 +667,18 @@ std::vector<std::string> shrink(std::vector<std::string> lines, const std::strin
         all.insert(all.end(), b.begin(), b.end());
         return all;
     };
-    std::size_t n = 2;
     int replays = 0;
+    // Most faults need only the last few steps: try ever longer tails first,
+    // each a short replay, before the chunk-wise search.
+    for (std::size_t tail = 8; tail < body.size() && Clock::now() < deadline; tail *= 2) {
+        std::vector<std::string> last(body.end() - std::ptrdiff_t(tail), body.end());
+        ++replays;
+        if (reproduces(with(last), invariant, options)) {
+            body = std::move(last);
+            break;
+        }
+    }
+    std::size_t n = 2;
     while (body.size() >= 2 && Clock::now() < deadline) {
         const std::size_t chunk = (body.size() + n - 1) / n;
         bool reduced = false;
