@@ -566,9 +566,9 @@ private:
             if (windowSafe_ && reachable_ &&
                 !reachable_(engine, *o, host.backend().display().width(), host.backend().display().height()))
                 continue;
-            // The window cannot relaunch: a quit there ends the run, so it rarely confirms one.
+            // The window cannot relaunch: a quit there ends the run, so it confirms no question.
             if (windowSafe_ && !o->button->onClick.empty() &&
-                memberOf(o->button->onClick.front().handler) == "confirmationYesClick" && uniform(0, 19) != 0)
+                memberOf(o->button->onClick.front().handler) == "confirmationYesClick")
                 continue;
             std::string a = address(engine, *o, false);
             if (!a.empty()) return "tap " + a;
@@ -793,6 +793,10 @@ RunOutcome runEvents(std::uint64_t seed, std::uint64_t events, const MonkeyOptio
 }
 
 }  // namespace
+
+bool monkeyValidUtf8(std::string_view text) { return validUtf8(text); }
+bool monkeyPlainFigure(std::string_view text) { return plainFigure(text); }
+bool monkeyClockFigure(std::string_view text) { return clockFigure(text); }
 
 int runMonkey(std::uint64_t seed, std::uint64_t events, const MonkeyOptions& options, std::FILE* log) {
     return runEvents(seed, events, options, log, false).status;

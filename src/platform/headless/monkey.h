@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine.h"
@@ -43,6 +44,13 @@ struct MonkeyOptions {
     // Invariants not checked, by name, to look past a known open fault.
     std::vector<std::string> ignore;
 };
+
+// The checks' readings of a text: strict UTF-8 (no overlongs, surrogates or
+// code points past U+10FFFF); a same-time figure (an optional minus and
+// digits); a tournament clock ("H:MM:SS", "M:SS" or "S.t").
+bool monkeyValidUtf8(std::string_view text);
+bool monkeyPlainFigure(std::string_view text);
+bool monkeyClockFigure(std::string_view text);
 
 // Runs EVENTS events from SEED; progress and failures go to `log`. Returns 0
 // when clean, 1 on a broken invariant (file written), 3 when the driver
