@@ -512,7 +512,7 @@ public:
         } else if (roll < 640) {
             return dtLine();
         }
-        return frameLine();
+        return frameLine(v);
     }
 
     // A fast repeat of the last tap (several presses in one frame).
@@ -631,8 +631,10 @@ private:
         return std::string("dt ") + kTimes[uniform(0, int(std::size(kTimes)) - 1)];
     }
 
-    std::string frameLine() {
+    std::string frameLine(const SceneView& v) {
         const int r = uniform(0, 99);
+        // On a game screen, now and then a long stretch, so clocks run out and flags fall.
+        if (!windowSafe_ && !v.managers.empty() && r < 3) return "frame 200";
         if (r < 75) return "frame";
         return "frame " + std::to_string(uniform(2, r < 95 || windowSafe_ ? 10 : 60));
     }
