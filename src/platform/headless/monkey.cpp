@@ -647,25 +647,45 @@ private:
 
 std::string describeViolation(const Violation& v) { return v.invariant + ": " + v.detail; }
 
+// An event line, shared: the few long hostile texts are held once however
+// often they are typed, so a long run's history stays small.
+using Line = std::shared_ptr<const std::string>;
+using Lines = std::vector<Line>;
+
+class LineStore {
+public:
+    Line make(std::string text) {
+        if (text.size() < 256) return std::make_shared<const std::string>(std::move(text));
+        auto it = long_.find(text);
+        if (it != long_.end()) return it->second;
+        Line l = std::make_shared<const std::string>(text);
+        long_.emplace(std::move(text), l);
+        return l;
+    }
+
+private:
+    std::unordered_map<std::string, Line> long_;
+};
+
 // Replays `lines`; true when it breaks the same invariant and the driver
 // accepted every line.
-bool reproduces(const std::vector<std::string>& lines, const std::string& invariant, const MonkeyOptions& options) {
+bool reproduces(const Lines& lines, const std::string& invariant, const MonkeyOptions& options) {
     Replay r(options);
-    for (const std::string& line : lines) {
-        if (!r.execute(line)) return false;
+    for (const Line& line : lines) {
+        if (!r.execute(*line)) return false;
         if (r.violation()) return r.violation()->invariant == invariant;
     }
     return false;
 }
 
 // Delta debugging (ddmin) over the lines after the leading `launch`.
-std::vector<std::string> shrink(std::vector<std::string> lines, const std::string& invariant,
+Lines shrink(const Lines& lines, const std::string& invariant,
                                 const MonkeyOptions& options, std::FILE* log) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration<double>(options.shrinkSeconds);
-    std::vector<std::string> body(lines.begin() + 1, lines.end());
-    auto with = [&](const std::vector<std::string>& b) {
-        std::vector<std::string> all{lines.front()};
+    Lines body(lines.begin() + 1, lines.end());
+    auto with = [&](const Lines& b) {
+        Lines all{lines.front()};
         all.insert(all.end(), b.begin(), b.end());
         return all;
     };
@@ -673,7 +693,7 @@ std::vector<std::string> shrink(std::vector<std::string> lines, const std::strin
     // Most faults need only the last few steps: try ever longer tails first,
     // each a short replay, before the chunk-wise search.
     for (std::size_t tail = 8; tail < body.size() && Clock::now() < deadline; tail *= 2) {
-        std::vector<std::string> last(body.end() - std::ptrdiff_t(tail), body.end());
+        Lines last(body.end() - std::ptrdiff_t(tail), body.end());
         ++replays;
         if (reproduces(with(last), invariant, options)) {
             body = std::move(last);
@@ -685,7 +705,7 @@ std::vector<std::string> shrink(std::vector<std::string> lines, const std::strin
         const std::size_t chunk = (body.size() + n - 1) / n;
         bool reduced = false;
         for (std::size_t start = 0; start < body.size() && Clock::now() < deadline; start += chunk) {
-            std::vector<std::string> complement(body.begin(), body.begin() + std::ptrdiff_t(start));
+            Lines complement(body.begin(), body.begin() + std::ptrdiff_t(start));
             complement.insert(complement.end(), body.begin() + std::ptrdiff_t(std::min(body.size(), start + chunk)),
                               body.end());
             ++replays;
@@ -706,12 +726,12 @@ std::vector<std::string> shrink(std::vector<std::string> lines, const std::strin
     return with(body);
 }
 
-bool writeScenario(const std::string& path, const std::vector<std::string>& lines, const Violation& v,
+bool writeScenario(const std::string& path, const Lines& lines, const Violation& v,
                    std::uint64_t seed, std::uint64_t event) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "# The monkey, seed " << seed << ", event " << event << ": " << v.invariant << ".\n";
     out << "# " << v.detail << "\n";
-    for (const std::string& l : lines) out << l << "\n";
+    for (const Line& l : lines) out << *l << "\n";
     if (!v.expectLine.empty()) out << v.expectLine << "\n";
     else out << "# Broken invariant, not expressible as an expect line: " << v.invariant << ".\n";
     return bool(out);
@@ -719,21 +739,22 @@ bool writeScenario(const std::string& path, const std::vector<std::string>& line
 
 struct RunOutcome {
     int status = 0;
-    std::vector<std::string> lines;
+    Lines lines;
 };
 
-RunOutcome runEvents(std::uint64_t seed, std::uint64_t events, const MonkeyOptions& options, std::FILE* log,
-                     bool keepAll) {
+RunOutcome runEvents(std::uint64_t seed, std::uint64_t events, const MonkeyOptions& options, std::FILE* log) {
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
     RunOutcome out;
     Replay run(options);
     Generator gen(seed, options);
-    // The lines since the last relaunch are enough to replay the state; the
-    // whole list is kept for the window script and the shrinking.
-    std::vector<std::string>& lines = out.lines;
-    auto execute = [&](const std::string& line, std::uint64_t event) -> bool {
-        lines.push_back(line);
+    // Every line is kept: the store outlives relaunches, so the shrinking
+    // starts from the whole list.
+    Lines& lines = out.lines;
+    LineStore store;
+    auto execute = [&](std::string text, std::uint64_t event) -> bool {
+        lines.push_back(store.make(std::move(text)));
+        const std::string& line = *lines.back();
         if (!run.execute(line)) {
             std::fprintf(log, "monkey: seed %llu, event %llu: the driver refused `%s`: %s\n",
                          (unsigned long long)seed, (unsigned long long)event, line.substr(0, 80).c_str(),
@@ -758,12 +779,12 @@ RunOutcome runEvents(std::uint64_t seed, std::uint64_t events, const MonkeyOptio
     while (event <= events) {
         std::string line = gen.next(run.host());
         if (line.empty()) break;  // the app quit and the window cannot relaunch it
+        const bool tap = line.rfind("tap ", 0) == 0;
         if (!execute(line, event++)) break;
-        if (line.rfind("tap ", 0) == 0)
+        if (tap)
             for (int k = gen.repeats(); k > 0 && event <= events; --k)
                 if (!execute(line, event++)) break;
         if (out.status) break;
-        (void)keepAll;
     }
     const double secs = std::chrono::duration<double>(Clock::now() - began).count();
     const Checker& c = run.host().checker();
@@ -775,13 +796,13 @@ RunOutcome runEvents(std::uint64_t seed, std::uint64_t events, const MonkeyOptio
     std::fprintf(log, "monkey: %s\n", c.coverage().c_str());
     if (out.status == 1) {
         const Violation v = *run.violation();
-        std::vector<std::string> shortest = shrink(lines, v.invariant, options, log);
+        Lines shortest = shrink(lines, v.invariant, options, log);
         // The shortest list's own figures go into the file.
         Violation shown = v;
         {
             Replay again(options);
-            for (const std::string& l : shortest)
-                if (!again.execute(l) || again.violation()) break;
+            for (const Line& l : shortest)
+                if (!again.execute(*l) || again.violation()) break;
             if (again.violation()) shown = *again.violation();
         }
         const std::string path =
@@ -801,7 +822,7 @@ bool monkeyPlainFigure(std::string_view text) { return plainFigure(text); }
 bool monkeyClockFigure(std::string_view text) { return clockFigure(text); }
 
 int runMonkey(std::uint64_t seed, std::uint64_t events, const MonkeyOptions& options, std::FILE* log) {
-    return runEvents(seed, events, options, log, false).status;
+    return runEvents(seed, events, options, log).status;
 }
 
 int replayMonkeyFile(const std::string& path, const MonkeyOptions& options, std::FILE* log) {
@@ -831,11 +852,11 @@ int writeMonkeyScript(std::uint64_t seed, std::uint64_t events, const MonkeyOpti
                       std::FILE* log) {
     MonkeyOptions safe = options;
     safe.windowSafe = true;
-    RunOutcome r = runEvents(seed, events, safe, log, true);
+    RunOutcome r = runEvents(seed, events, safe, log);
     std::fprintf(out, "# The monkey through the window, seed %llu (%zu events).\n", (unsigned long long)seed,
                  r.lines.size());
-    for (const std::string& l : r.lines) {
-        std::fwrite(l.data(), 1, l.size(), out);
+    for (const Line& l : r.lines) {
+        std::fwrite(l->data(), 1, l->size(), out);
         std::fputc('\n', out);
     }
     return r.status == 0 ? 0 : 1;
