@@ -176,7 +176,10 @@ public:
 
     void afterFrame() {
         ++frames_;
-        ++screenFrames_[backend_.engine().currentScreen()];
+        const std::string& screen = backend_.engine().currentScreen();
+        justLoaded_ = screen != lastScreen_;
+        lastScreen_ = screen;
+        ++screenFrames_[screen];
         view_ = SceneView{};
         walk(backend_.engine().root(), true, view_);
         maxObjects_ = std::max(maxObjects_, view_.objects);
@@ -213,6 +216,8 @@ public:
     std::size_t maxObjects() const { return maxObjects_; }
     std::size_t maxSequences() const { return maxSequences_; }
     std::uint64_t frames() const { return frames_; }
+    // The last frame ended with a screen load: the new screen is not drawn yet.
+    bool justLoaded() const { return justLoaded_; }
     // What the run reached, so a clean run can be judged.
     std::string coverage() const {
         std::string out;
@@ -366,6 +371,8 @@ private:
     std::size_t maxObjects_ = 0, maxSequences_ = 0;
     std::uint64_t frames_ = 0;
     std::map<std::string, std::uint64_t> screenFrames_;
+    std::string lastScreen_;
+    bool justLoaded_ = false;
     std::uint64_t flaggedFrames_ = 0, pausedFrames_ = 0, shareLines_ = 0;
 };
 
@@ -489,6 +496,9 @@ public:
     std::string next(CheckedHost& host) {
         if (host.ended()) return windowSafe_ ? std::string() : "relaunch";
         const SceneView& v = host.checker().view();
+        // In the window a screen loaded at the end of a frame is drawn in the
+        // next one; until then a pointer finds nothing of it.
+        if (windowSafe_ && host.checker().justLoaded()) return frameLine(v);
         const int roll = uniform(0, 999);
         if (roll < 440) {
             if (std::string t = tapLine(host, v); !t.empty()) return t;
