@@ -10,7 +10,8 @@
 # measured over the same seconds the same way, and the ratios are printed.
 # Every figure of both: CPU from every thread's schedstat (ns), wakeups as
 # context switches summed over all threads, VmHWM, exec to window mapped.
-#   [ADVERT=keep] [XBOARD=/usr/games/xboard] bench/window_cpu.sh [BUILD_DIR] [SECONDS]
+# MUSIC=off switches the music off in the main menu first, as a player would.
+#   [ADVERT=keep] [MUSIC=off] [XBOARD=/usr/games/xboard] bench/window_cpu.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 build=${1:-build/default}
 seconds=${2:-60}
@@ -18,6 +19,8 @@ seconds=${2:-60}
 # script closes it as a player would (ADVERT=keep measures under it).
 close_advert="tap HouseAdOverlay.OnCloseClick"
 [ "${ADVERT:-close}" = keep ] && close_advert="# the advert stays"
+music_switch="# the music stays on"
+[ "${MUSIC:-on}" = off ] && music_switch="tap SoundSwitchesPanel.OnMusicSwitch"
 
 app=$build/bin/tockwise
 [ -x "$app" ] || { echo "no $app; build the tockwise target first"; exit 1; }
@@ -35,7 +38,7 @@ Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 10 -u "$fd" display
 export DISPLAY=":$display" SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-export XDG_DATA_HOME=$tmp/data XDG_CACHE_HOME=$tmp/cache
+export XDG_DATA_HOME=$tmp/data XDG_CACHE_HOME=$tmp/cache XDG_CONFIG_HOME=$tmp/config
 mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 
 cat >"$tmp/game.tws" <<TWS
@@ -47,6 +50,7 @@ type PreloadScript.editText "Anna"
 wait 0.3
 tap PreloadScript.onNextBtnNameClick
 wait 1
+$music_switch
 type manager_mainMenu.editText2 "Boris"
 tap manager_mainMenu.OnReadyClick
 wait 1
@@ -146,10 +150,10 @@ for _ in 1 2 3 4 5; do
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
-awk -v c0="$cpu0" -v c1="$cpu1" -v s0="$sw0" -v s1="$sw1" -v m0="$main0" -v m1="$main1" \
+MUSIC_STATE=${MUSIC:-on} awk -v c0="$cpu0" -v c1="$cpu1" -v s0="$sw0" -v s1="$sw1" -v m0="$main0" -v m1="$main1" \
     -v t0="$t0" -v t1="$t1" -v hwm="$hwm" -v threads="$threads" -v l="${launches[*]}" 'BEGIN {
   span = t1 - t0
-  printf "clock running %.1f s (SDL_AUDIODRIVER=%s, %d threads)\n", span, ENVIRON["SDL_AUDIODRIVER"], threads
+  printf "clock running %.1f s (SDL_AUDIODRIVER=%s, music %s, %d threads)\n", span, ENVIRON["SDL_AUDIODRIVER"], ENVIRON["MUSIC_STATE"], threads
   printf "cpu: %.3f s = %.3f %% of one core\n", c1 - c0, 100 * (c1 - c0) / span
   printf "wakeups: %.2f /s all threads, %.2f /s main thread\n", (s1 - s0) / span, (m1 - m0) / span
   printf "peak RSS (VmHWM): %.1f MB\n", hwm / 1024

@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
             tw::saveDesktopSettings(settingsPath, settings);
         }
     }
+    audio.stop();
     SDL_Quit();
     return status;
 }

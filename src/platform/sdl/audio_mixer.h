@@ -1,25 +1,28 @@
-// Sound through SDL2_mixer: the "click", "splash" and "music" clips are
-// synthesised in memory when the device opens. Without a sound device the
-// app runs silent (one line on stderr); nothing here fails a caller.
+// Sound through SDL2's own audio callback: the "click", "splash", "beep" and
+// "music" clips are synthesised in memory at start-up and the callback only
+// copies (and, for overlapping sounds, adds) their samples. Without a sound
+// device the app runs silent (one line on stderr); nothing here fails a caller.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/scene.h"
 #include "platform/services.h"
 
-struct Mix_Chunk;
-
 namespace tw {
 
-// The device is paused whenever nothing sounds, so its mixing thread sleeps;
-// settle() (after each frame) pauses it once the last clip has ended.
+// While nothing sounds the device is closed, not paused: a paused SDL2
+// device's thread still wakes for every buffer. A helper thread opens and
+// closes it, so the main thread never waits for the audio thread to end.
 class MixerAudio : public Audio, public SoundSwitches {
 public:
-    MixerAudio();  // opens SDL's default audio device
+    MixerAudio();  // opens SDL's default audio device once, to know there is one
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -28,36 +31,62 @@ public:
     void switchOn(Object& source) override;
     void released(Object& source) override;
 
-    bool hasDevice() const { return open; }
+    bool hasDevice() const { return present; }
+    // Ends the helper and closes the device; before SDL_Quit, which would
+    // otherwise close the device under the helper's hands.
+    void stop();
+    // After each frame: closes the device once the last sound has ended.
     void settle();
-    bool devicePaused() const { return paused; }
+    // Whether the device is open (its thread running) now; waits for the
+    // helper to finish what was asked of it first.
+    bool deviceOpen();
+    // False once an open or close asked for is done (tests wait on it).
+    bool devicePending();
 
     bool musicOn() const override { return music; }
     bool soundsOn() const override { return sounds; }
     void setMusicOn(bool on) override;
     void setSoundsOn(bool on) override { sounds = on; }
-    // Sources sounding now (their channel has not finished).
+    // Sources sounding now.
     int playingCount() const;
+    // CLOCK_MONOTONIC ns from the last play() on a closed device to the
+    // first buffer holding it (0 when none yet), for the bench.
+    std::int64_t lastReopenLatencyNs() const;
 
 private:
-    struct Clip {
-        std::string name;
-        std::vector<std::int16_t> samples;
-        Mix_Chunk* chunk = nullptr;
+    struct Voice {
+        const std::vector<std::int16_t>* clip;
+        std::size_t at;
+        bool loop;
+        ObjectId owner;
+        bool music;
+        std::int64_t askedNs;  // when play() asked for it on a closed device, else 0
     };
-    Clip* findClip(const std::string& name);
+    static void callback(void* self, std::uint8_t* out, int len);
+    void mix(std::int16_t* out, int n);
+    const std::vector<std::int16_t>* findClip(const std::string& name) const;
     void play(Object& source, bool loop);
+    void start(const std::vector<std::int16_t>* clip, bool loop, ObjectId owner, bool isMusic);
+    void want(bool open);
+    void helper();
+    std::uint32_t openDevice();
 
-    bool open = false;
-    bool paused = false;
-    std::uint32_t device = 0;  // SDL's id of the device the mixer opened
-    void pauseDevice(bool pause);
+    bool present = false;
+    bool subsystemUp = false;
     bool music = true, sounds = true;
     ObjectId musicSource = 0;  // the looping source switched on last, to restart with the switch
-    bool subsystemUp = false;
-    std::vector<Clip> clips;
-    std::vector<ObjectId> channelOwner;  // which source each mixer channel last played for
+    std::vector<std::pair<std::string, std::vector<std::int16_t>>> clips;
     std::set<std::string> reportedUnknown;
+
+    mutable std::mutex voicesMutex;  // the callback's data
+    std::vector<Voice> voices;
+    std::int64_t reopenLatencyNs = 0;
+
+    std::mutex deviceMutex;  // the helper's
+    std::condition_variable deviceChanged;
+    bool wantOpen = false, isOpen = false, quit = false;
+    std::uint32_t device = 0;
+    std::thread worker;
 };
 
 }  // namespace tw

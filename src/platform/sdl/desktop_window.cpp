@@ -223,19 +223,43 @@ const char* DesktopWindow::keyAction(SDL_Keycode sym) {
 }
 
 void DesktopWindow::setFullscreen(bool on) {
-    if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!window_) return;
+    SDL_Rect r{};
+    if (on && windowedPlace(r.x, r.y, r.w, r.h)) windowedPlace_ = r;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void DesktopWindow::place(int x, int y, int w, int h) {
     if (!window_) return;
     SDL_SetWindowSize(window_, w, h);
     SDL_SetWindowPosition(window_, x, y);
+    windowedPlace_ = SDL_Rect{x, y, w, h};
 }
 
 bool DesktopWindow::windowedPlace(int& x, int& y, int& w, int& h) const {
-    if (!window_ || fullscreen()) return false;
+    if (!window_) return false;
+    if (fullscreen()) {
+        if (!windowedPlace_) return false;
+        x = windowedPlace_->x, y = windowedPlace_->y, w = windowedPlace_->w, h = windowedPlace_->h;
+        return true;
+    }
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowSize(window_, &w, &h);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // After full screen SDL may still report the screen's size (without a
+    // window manager nothing tells it otherwise): the X server knows.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes a;
+        Window child;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a) &&
+            XTranslateCoordinates(info.info.x11.display, info.info.x11.window, a.root, 0, 0, &x, &y, &child)) {
+            w = a.width;
+            h = a.height;
+        }
+    }
+#endif
     return w > 0 && h > 0;
 }
 

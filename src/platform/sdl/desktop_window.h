@@ -109,6 +109,8 @@ private:
     SceneColors colors_;
     bool fullRedraw_ = true;
     bool closeRequested_ = false;
+    // The window's place when it last went full screen, to save while full.
+    std::optional<SDL_Rect> windowedPlace_;
     bool escapeDown_ = false;
     bool escapeLatched_ = false;
     bool scriptEscape_ = false;

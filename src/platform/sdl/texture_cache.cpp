@@ -32,14 +32,20 @@ SDL_Surface* surfaceFromRaster(const PictureRaster& raster) {
 void bake(SDL_Surface& s, Color tint, bool turned) {
     SDL_LockSurface(&s);
     const bool plain = tint == Color{255, 255, 255, 255};
+    // A product table per channel: every new shown second bakes a text, and
+    // a division per channel and pixel was a tenth of the window's CPU.
+    std::uint32_t table[4][256];
+    if (!plain) {
+        const std::uint8_t by[4] = {tint.b, tint.g, tint.r, tint.a};
+        for (int c = 0; c < 4; ++c)
+            for (std::uint32_t v = 0; v < 256; ++v) table[c][v] = ((v * by[c] + 127) / 255) << (8 * c);
+    }
     for (int y = 0; y < s.h && !plain; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) + y * s.pitch);
         for (int x = 0; x < s.w; ++x) {
-            std::uint32_t p = row[x];
-            auto mul = [](std::uint32_t v, int shift, std::uint8_t by) {
-                return ((((v >> shift) & 0xFF) * by + 127) / 255) << shift;
-            };
-            row[x] = mul(p, 24, tint.a) | mul(p, 16, tint.r) | mul(p, 8, tint.g) | mul(p, 0, tint.b);
+            const std::uint32_t p = row[x];
+            if (p == 0) continue;  // most of a text's box is empty
+            row[x] = table[0][p & 0xFF] | table[1][(p >> 8) & 0xFF] | table[2][(p >> 16) & 0xFF] | table[3][p >> 24];
         }
     }
     if (turned) {

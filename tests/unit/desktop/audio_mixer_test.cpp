@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "platform/engine.h"
 #include "platform/sdl/sound_synth.h"
@@ -42,6 +46,18 @@ TEST(SoundSynth, ClipsNeitherClipNorClickAndTheMusicLoopsWithoutASeam) {
     int seam = std::abs(music.front() - music.back());
     EXPECT_LE(seam, largestStep(music)) << "the jump from the end back to the start is heard as a click";
     EXPECT_LT(peak(music), 32767 / 2) << "background music stays quiet";
+}
+
+// SDL's playback threads alive in this process: what wakes for every buffer.
+int audioThreads() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("SDLAudioP", 0) == 0) ++n;
+    }
+    return n;
 }
 
 struct AudioFixture : testing::Test {
@@ -86,6 +102,64 @@ TEST_F(AudioFixture, WithoutADeviceRunsSilentAfterOneLine) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("running silent"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// The device (and the thread that wakes for every buffer) runs only while
+// something sounds: music off, sounds off, or a click that has ended leave
+// it closed, and the next sound opens it again.
+TEST_F(AudioFixture, DeviceRunsOnlyWhileSomethingSounds) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    Object& click = source("Click", "click", false);
+    struct Case {
+        const char* what;
+        bool music, sounds;
+        bool musicSwitchedOn, clicked;
+        bool open;
+    };
+    const Case cases[] = {
+        {"nothing asked to sound", true, true, false, false, false},
+        {"music on, its source switched on", true, true, true, false, true},
+        {"music off, its source switched on", false, true, true, false, false},
+        {"sounds off, a click", true, false, false, true, false},
+        {"sounds on, a click still sounding", true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        MixerAudio audio;
+        ASSERT_TRUE(audio.hasDevice());
+        audio.setMusicOn(c.music);
+        audio.setSoundsOn(c.sounds);
+        if (c.musicSwitchedOn) audio.switchOn(music);
+        if (c.clicked) audio.playOnce(click);
+        audio.settle();
+        EXPECT_EQ(audio.deviceOpen(), c.open) << c.what;
+        EXPECT_EQ(audioThreads(), c.open ? 1 : 0) << c.what;
+    }
+
+    MixerAudio audio;
+    audio.switchOn(music);
+    audio.settle();
+    ASSERT_TRUE(audio.deviceOpen());
+    audio.setMusicOn(false);
+    EXPECT_FALSE(audio.deviceOpen()) << "the music switched off closes the device";
+    EXPECT_EQ(audioThreads(), 0);
+    audio.setMusicOn(true);
+    EXPECT_TRUE(audio.deviceOpen()) << "and on again, the loop plays again";
+    EXPECT_EQ(audio.playingCount(), 1);
+    audio.released(music);
+    audio.playOnce(click);
+    audio.settle();
+    EXPECT_TRUE(audio.deviceOpen());
+    // The click (30 ms) ends within a buffer or two of the dummy device.
+    for (int i = 0; i < 100 && audio.playingCount(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(audio.playingCount(), 0) << "the click has ended";
+    audio.settle();
+    EXPECT_FALSE(audio.deviceOpen()) << "closed once the click has ended";
+    EXPECT_EQ(audioThreads(), 0);
+    audio.playOnce(click);
+    EXPECT_TRUE(audio.deviceOpen()) << "a click opens it again";
+    for (int i = 0; i < 100 && !audio.lastReopenLatencyNs(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GT(audio.lastReopenLatencyNs(), 0) << "the click reached a buffer after the device reopened";
 }
 
 }  // namespace
