@@ -41,7 +41,7 @@ tw::Object& mustFind(tw::Engine& engine, std::string_view handler) {
 void BM_SameTimeGame30Min(benchmark::State& state) {
     std::int64_t frames = 0;
     for (auto _ : state) {
-        tw::HeadlessBackend backend({tw::registerAllScreens, {}, {}});
+        tw::HeadlessBackend backend({tw::registerAllScreens, {}, {}, tw::kLaunchScreen});
         tw::PreferenceStore& prefs = backend.prefs();
         prefs.setInt(tw::keys::gameMode, 1);
         prefs.setInt(tw::keys::sameMin, 30);

@@ -32,7 +32,7 @@ void record200Moves(tw::Engine& engine) {
 }
 
 struct Review {
-    tw::HeadlessBackend backend{{tw::registerAllScreens, {}, {}}};
+    tw::HeadlessBackend backend{{tw::registerAllScreens, {}, {}, tw::kLaunchScreen}};
     Review() {
         backend.setScreenSize(kW, kH);
         record200Moves(backend.engine());

@@ -24,7 +24,7 @@ void BM_ScriptedHalfHourGame(benchmark::State& state) {
     tw::Scenario scenario = tw::parseScenario(kScript, "bench");
     std::int64_t frames = 0;
     for (auto _ : state) {
-        tw::HeadlessBackend backend({tw::registerAllScreens, {}, {}});
+        tw::HeadlessBackend backend({tw::registerAllScreens, {}, {}, tw::kLaunchScreen});
         tw::ScenarioRunner runner(backend, {});
         tw::ScenarioTally t = runner.run(scenario);
         if (t.failed != 0 || t.passed != 1) {
@@ -40,7 +40,7 @@ BENCHMARK(BM_ScriptedHalfHourGame)->Unit(benchmark::kMillisecond);
 void BM_DirectHalfHourFrames(benchmark::State& state) {
     std::int64_t frames = 0;
     for (auto _ : state) {
-        tw::HeadlessBackend backend({tw::registerAllScreens, {}, {}});
+        tw::HeadlessBackend backend({tw::registerAllScreens, {}, {}, tw::kLaunchScreen});
         backend.prefs().setInt(tw::keys::gameMode, 1);
         backend.prefs().setInt(tw::keys::sameMin, 30);
         backend.load(tw::kGamePlaySameTime);

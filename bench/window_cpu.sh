@@ -20,7 +20,7 @@ seconds=${2:-60}
 close_advert="tap HouseAdOverlay.OnCloseClick"
 [ "${ADVERT:-close}" = keep ] && close_advert="# the advert stays"
 music_switch="# the music stays on"
-[ "${MUSIC:-on}" = off ] && music_switch="tap SoundSwitchesPanel.OnMusicSwitch"
+[ "${MUSIC:-on}" = off ] && music_switch="tap soundSwitches.OnMusicSwitch"
 
 app=$build/bin/tockwise
 [ -x "$app" ] || { echo "no $app; build the tockwise target first"; exit 1; }

@@ -1,6 +1,5 @@
 #include "ads/interstitial_ad_scene.h"
 
-#include "build_config.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -38,7 +37,7 @@ void InterstitialAdScene::LoadInterstitial() {
     if (!sdk) return;
     // The interstitial held before is dropped, not disposed: it may still be
     // loading, and its reports act on this component like any other.
-    interstitialAd = sdk->create(config::interstitialPlacementId);
+    interstitialAd = sdk->create(placementId);
     if (!interstitialAd) return;  // the backend has logged why
     Interstitial& ad = *interstitialAd;
     ad.registerWith(object());

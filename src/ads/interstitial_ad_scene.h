@@ -26,6 +26,7 @@ public:
     std::shared_ptr<Interstitial> interstitialAd;
     bool isLoaded = false;
     bool didClose = false;
+    std::string placementId;  // set by the screen's builder from the build's settings
 
 private:
     Sequence waitForLoad();

@@ -58,6 +58,7 @@ int monkeyMain(int argc, char** argv, const tw::SimConfig& config) {
     }
     tw::MonkeyOptions options;
     options.registerScreens = config.registerScreens;
+    options.launchScreen = config.launchScreen;
     // Captures are blank unless --render: drawing and PNG-encoding every
     // shared screenshot would cost most of the run.
     options.rasteriser = [](tw::Engine&, int w, int h, tw::RgbImage& image) {
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         tw::registerDriverTestScreens(engine);
 #endif
     };
+    config.launchScreen = tw::kLaunchScreen;
 #if TW_HAVE_RENDER
     config.rasteriser = tw::renderSceneToRgb;
 #endif

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/interstitial_ad_scene.h"
+#include "build_config.h"
 #include "clock/game_manager.h"
 #include "clock/widgets.h"
 #include "screens/game_layout.h"
@@ -95,6 +96,7 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     Object& advert = screen.addChild("InterstitialAd");
     advert.rect = look::rect(0, 0, 0, 0);
     InterstitialAdScene& inter = advert.addComponent<InterstitialAdScene>();
+    inter.placementId = config::interstitialPlacementId;
 
     GameManager& m = screen.addComponent<GameManager>(rules, type);
     TimePanel& panel = screen.addComponent<TimePanel>(panelRules);

@@ -1,4 +1,5 @@
 #include "ads/interstitial_ad_scene.h"
+#include "build_config.h"
 #include "menus/manager_main_menu.h"
 #include "menus/sound_switches.h"
 #include "review/history_manager.h"
@@ -60,6 +61,7 @@ void buildMainMenu(Engine& engine, Object& screen) {
     Object& column = menuColumn(engine, screen);
     Object& clickSound = look::clickSound(column);
     auto& inter = column.addChild("Advert").addComponent<InterstitialAdScene>();
+    inter.placementId = config::interstitialPlacementId;
     auto& menu = column.addChild("Manager").addComponent<manager_mainMenu>();
     menu.btnClickSound = &clickSound;
     menu.inter = &inter;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "build_config.h"
 #include "screens/look.h"
 #include "screens/menu_column.h"
 #include "sharing/share_app.h"
@@ -54,6 +55,8 @@ Object& sharePanel(Engine& engine, Object& screen) {
 void buildSocialRow(Engine& engine, Object& parent, Object& clickSound) {
     Object& row = parent.addChild("SocialRow");
     auto& social = row.addComponent<socialShare>();
+    social.links = {config::storePageLink,     config::facebookPageLink,   config::twitterPageLink,
+                    config::moreGamesLink,     config::googlePlusPageLink, config::instagramPageLink};
 
     const float slot = 1.0f / kButtons.size();
     const float size = slot * 0.8f;
@@ -64,7 +67,7 @@ void buildSocialRow(Engine& engine, Object& parent, Object& clickSound) {
     }
 
     Object& panel = sharePanel(engine, screenOf(parent));
-    panel.addComponent<shareApp>();
+    panel.addComponent<shareApp>().storePageLink = config::storePageLink;
     social.btnClickSound = &clickSound;
     social.shareImage = &panel;
 }

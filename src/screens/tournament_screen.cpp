@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/interstitial_ad_scene.h"
+#include "build_config.h"
 #include "clock/prefs_keys.h"
 #include "clock/tournament_manager.h"
 #include "screens/game_layout.h"
@@ -115,6 +116,7 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     Object& advert = screen.addChild("InterstitialAd");
     advert.rect = look::rect(0, 0, 0, 0);
     InterstitialAdScene& inter = advert.addComponent<InterstitialAdScene>();
+    inter.placementId = config::interstitialPlacementId;
 
     TournamentManager& m = screen.addComponent<TournamentManager>(gameTypeOfScreen(kGamePlayTournament));
     m.btnClickSound = &sound;

@@ -30,7 +30,7 @@ void shareApp::onApplicationFocus(bool focused) {
 
 void shareApp::OnShareButtonClick() {
     shareSubject = share::kIntentSubject;
-    shareMessage = share::message();
+    shareMessage = share::message(storePageLink);
     ShareScreenshot();
 }
 

@@ -25,6 +25,7 @@ public:
     std::string shareSubject;
     std::string shareMessage;
     bool isProcessing = false;
+    std::string storePageLink;  // set by the screen's builder from the build's settings
 
 private:
     Sequence ShareScreenshotInAnroid();

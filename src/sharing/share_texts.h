@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "build_config.h"
-
 namespace tw::share {
 
 inline constexpr const char* kPictureName = "shared img.png";
@@ -14,8 +12,8 @@ inline constexpr const char* kMimeType = "image/png";
 inline constexpr const char* kChooserTitle = "Share your high score";
 
 // A line feed, the invitation (ending in a blank), a line feed, the store link.
-inline std::string message() {
-    return std::string("\nDownload the app 'Tockwise' on play store at \n") + config::storePageLink;
+inline std::string message(const std::string& storePageLink) {
+    return std::string("\nDownload the app 'Tockwise' on play store at \n") + storePageLink;
 }
 
 }  // namespace tw::share

@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "build_config.h"
 #include "clock/widgets.h"
 #include "platform/services.h"
 
@@ -34,14 +33,14 @@ Sequence socialShare::waitForShareClick() {
     shareImage->setActive(true);
 }
 
-Sequence socialShare::waitForRateClick() { return openAfterDelay(config::storePageLink); }
-Sequence socialShare::waitForfacebookClick() { return openAfterDelay(config::facebookPageLink); }
-Sequence socialShare::waitForTwitterClick() { return openAfterDelay(config::twitterPageLink); }
-Sequence socialShare::waitForMoreGamesClick() { return openAfterDelay(config::moreGamesLink); }
-Sequence socialShare::waitForGooglePlusClick() { return openAfterDelay(config::googlePlusPageLink); }
-Sequence socialShare::waitForinstagramClick() { return openAfterDelay(config::instagramPageLink); }
+Sequence socialShare::waitForRateClick() { return openAfterDelay(links.storePage); }
+Sequence socialShare::waitForfacebookClick() { return openAfterDelay(links.facebookPage); }
+Sequence socialShare::waitForTwitterClick() { return openAfterDelay(links.twitterPage); }
+Sequence socialShare::waitForMoreGamesClick() { return openAfterDelay(links.moreGames); }
+Sequence socialShare::waitForGooglePlusClick() { return openAfterDelay(links.googlePlusPage); }
+Sequence socialShare::waitForinstagramClick() { return openAfterDelay(links.instagramPage); }
 
-Sequence socialShare::openAfterDelay(const char* link) {
+Sequence socialShare::openAfterDelay(std::string link) {
     co_await seconds(widgets::kButtonDelay);
     if (UrlOpener* urls = services().urls) urls->open(link);
 }

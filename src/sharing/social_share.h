@@ -3,9 +3,21 @@
 // the share panel (whose shareApp then starts a share), the others open a link.
 #pragma once
 
+#include <string>
+
 #include "platform/component.h"
 
 namespace tw {
+
+// The outbound links, set by the screen's builder from the build's settings.
+struct SocialLinks {
+    std::string storePage;
+    std::string facebookPage;
+    std::string twitterPage;
+    std::string moreGames;
+    std::string googlePlusPage;
+    std::string instagramPage;
+};
 
 class socialShare : public Component {
 public:
@@ -22,6 +34,7 @@ public:
 
     Object* btnClickSound = nullptr;
     Object* shareImage = nullptr;
+    SocialLinks links;
 
 private:
     Sequence waitForShareClick();
@@ -32,7 +45,7 @@ private:
     Sequence waitForGooglePlusClick();
     Sequence waitForinstagramClick();
 
-    Sequence openAfterDelay(const char* link);
+    Sequence openAfterDelay(std::string link);
 };
 
 }  // namespace tw

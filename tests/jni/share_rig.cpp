@@ -3,6 +3,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "build_config.h"
+
 namespace tw::test {
 
 bool RecordingLog::has(const std::string& part) const {
@@ -51,6 +53,7 @@ ShareRig::ShareRig() {
         panel = &screen.addChild("ShareImage");
         panel->setActive(false);
         share = &panel->addComponent<shareApp>();
+        share->storePageLink = config::storePageLink;
     });
     engine->loadScreenNow("Share");
     clearJavaCalls();

@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "clock/prefs_keys.h"
 #include "platform/headless/mirrored_store.h"
 #include "platform/png.h"
 
@@ -68,8 +67,9 @@ const MemoryPreferenceStore* HeadlessBackend::listablePrefs() const {
 }
 
 std::string HeadlessBackend::launch() {
-    if (!engine_->hasScreen(kLaunchScreen)) return std::string("no launch screen \"") + kLaunchScreen + "\" is registered";
-    engine_->loadScreenNow(kLaunchScreen);
+    const std::string& name = options_.launchScreen;
+    if (!engine_->hasScreen(name)) return "no launch screen \"" + name + "\" is registered";
+    engine_->loadScreenNow(name);
     return {};
 }
 

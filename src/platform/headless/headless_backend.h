@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/engine.h"
 #include "platform/headless/headless_ads.h"
@@ -28,6 +29,9 @@ struct HeadlessOptions {
     std::function<std::unique_ptr<PreferenceStore>()> openStore;
     // Renders captures and screenshots; empty: capture fails.
     Rasteriser rasteriser;
+    // The screen launch() and relaunch() load: the app's, so the backend
+    // needs no app header.
+    std::string launchScreen;
 };
 
 class HeadlessBackend : public ScenarioHost {

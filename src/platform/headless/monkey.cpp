@@ -380,7 +380,7 @@ private:
 class CheckedHost : public ScenarioHost {
 public:
     explicit CheckedHost(const MonkeyOptions& options)
-        : backend_(HeadlessOptions{options.registerScreens, {}, options.rasteriser}), checker_(backend_, options) {}
+        : backend_(HeadlessOptions{options.registerScreens, {}, options.rasteriser, options.launchScreen}), checker_(backend_, options) {}
 
     Engine& engine() override { return backend_.engine(); }
     PreferenceStore& prefs() override { return backend_.prefs(); }

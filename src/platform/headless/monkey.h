@@ -26,6 +26,7 @@ struct MonkeyPrefKey {
 
 struct MonkeyOptions {
     std::function<void(Engine&)> registerScreens;
+    std::string launchScreen;  // the screen the app starts on
     Rasteriser rasteriser;
     // The app's preference keys with their types; a key outside the list
     // must still keep one type and valid UTF-8.

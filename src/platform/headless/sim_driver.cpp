@@ -63,6 +63,7 @@ int runSimulator(int argc, char** argv, const SimConfig& config) {
         }
         HeadlessOptions options;
         options.registerScreens = config.registerScreens;
+        options.launchScreen = config.launchScreen;
         options.rasteriser = config.rasteriser;
         if (!prefsPath.empty()) {
             removeStore(prefsPath);

@@ -28,7 +28,7 @@ bool gradient(Engine&, int w, int h, RgbImage& out) {
 }
 
 TEST(HeadlessDisplay, CaptureCopiesTheTopLeftRectangleOfTheFrame) {
-    HeadlessBackend backend({{}, {}, gradient});
+    HeadlessBackend backend({{}, {}, gradient, {}});
     backend.setScreenSize(200, 100);
     RgbImage img;
     ASSERT_TRUE(backend.display().capture(30, 20, img));
@@ -90,6 +90,7 @@ TEST(HeadlessAds, ReportsStopWhenTheRegisteredObjectIsGone) {
                                  });
                                  e.registerScreen("B", [](Engine&, Object&) {});
                              },
+                             {},
                              {},
                              {}});
     ASSERT_EQ(backend.load("A"), "");

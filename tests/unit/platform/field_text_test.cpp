@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "clock/prefs_keys.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/scenario.h"
 #include "platform/headless/scenario_runner.h"
@@ -55,7 +56,7 @@ TEST(FieldText, AMegabyteGoesThroughWhole) {
 // Bytes a paste or a script hands the first-run prompt reach neither the field
 // nor the store as they came.
 TEST(FieldText, TheFirstRunPromptStoresOnlyCleanText) {
-    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}});
+    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen});
     std::string failures;
     ScenarioRunner runner(backend, {[&](const std::string& line) { failures += line + "\n"; }, {}});
     const std::string script = std::string("launch\nwait 6.5\n") + "type PreloadScript.editText \"\xFF\xFE\xC3\x28 an" +

@@ -15,7 +15,7 @@ namespace {
 
 class GameLayoutTest : public ::testing::TestWithParam<const char*> {
 protected:
-    GameLayoutTest() : backend_(HeadlessOptions{registerAllScreens, {}, {}}) {}
+    GameLayoutTest() : backend_(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen}) {}
 
     GameManager& open(int w, int h) {
         EXPECT_EQ(backend_.setScreenSize(w, h), "");

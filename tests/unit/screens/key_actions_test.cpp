@@ -15,7 +15,7 @@ namespace {
 
 class KeyActions : public ::testing::TestWithParam<const char*> {
 protected:
-    KeyActions() : backend_(HeadlessOptions{registerAllScreens, {}, {}}) {
+    KeyActions() : backend_(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen}) {
         backend_.prefs().setInt(keys::gameMode, GetParam() == std::string(kGamePlaySameTime) ? 1 : 2);
         backend_.prefs().setInt(keys::sameMin, 5);
         backend_.prefs().setInt(keys::eachMin, 5);

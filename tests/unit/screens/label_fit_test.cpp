@@ -49,7 +49,7 @@ Object* buttonBoundTo(Object& o, const std::string& handler) {
 }
 
 TEST(LabelFit, EveryLabelFitsItsBoxOnOneLineAtEverySize) {
-    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}});
+    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen});
     for (const Screen& screen : kScreens) {
         for (const Size& size : kSizes) {
             std::string row = screen.name;

@@ -13,7 +13,7 @@ namespace {
 class MenuColumnTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MenuColumnTest, FillsTallDisplaysAndCentresOnWideOnesAcrossResizes) {
-    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}});
+    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen});
     struct Shape {
         int w, h;
         float columnX, columnW;

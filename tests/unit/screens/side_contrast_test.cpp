@@ -42,7 +42,7 @@ Shown shown(const Object& player, const Object& digitLabel) {
 class SideContrast : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SideContrast, RunningSideStandsOutAndBothSidesDigitsAreLegible) {
-    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}});
+    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen});
     backend.prefs().setInt(keys::gameMode, GetParam() == std::string(kGamePlaySameTime) ? 1 : 2);
     backend.prefs().setInt(keys::sameMin, 5);
     backend.prefs().setInt(keys::eachMin, 5);

@@ -1,0 +1,112 @@
+# Fails on an #include "..." that crosses the layers of DESIGN.md §1.
+# Run: cmake -DTW_SRC=<repo>/src -P check_layers.cmake
+# Prints each violation as  file:line: LAYER may not include "X".
+cmake_minimum_required(VERSION 3.25)
+cmake_policy(SET CMP0007 NEW)
+
+# The one table: a layer (a directory under src/) and the layers it may
+# include besides itself. "*" means every layer. "config" is the app's
+# generated build_config.h; any other include that names no layer (test
+# screens) belongs to "outside", which only the app may include.
+set(TW_LAYER_TABLE
+  "timing:"
+  "record:timing"
+  "platform:timing,record"
+  "platform/headless:platform,timing,record"
+  "platform/sdl:platform,timing,record"
+  "platform/sqlite:platform,timing,record"
+  "platform/jni:platform,timing,record"
+  # clock/ holds the preference keys, the game-type table and the shared
+  # widgets; the interstitial advert is shown on the game and menu screens.
+  "clock:platform,timing,record,ads"
+  "ads:platform,timing,record"
+  "timecontrols:platform,timing,record,clock,ads"
+  "menus:platform,timing,record,clock,ads"
+  "sharing:platform,timing,record,clock"
+  "review:platform,timing,record,clock"
+  # The screen builders hand the build's settings (links, placement id) to
+  # their components.
+  "screens:platform,timing,record,clock,ads,timecontrols,menus,sharing,review,screens,config"
+  "app:*")
+# Known exceptions, each with its reason (no include shows them):
+#   platform/sdl/pictures.cpp draws the app's artwork inside the renderer;
+#   it includes nothing of the app, so it stays until the renderer is split.
+
+if(NOT TW_SRC)
+  get_filename_component(TW_SRC "${CMAKE_CURRENT_LIST_DIR}/../src" ABSOLUTE)
+endif()
+
+set(layers "")
+foreach(row IN LISTS TW_LAYER_TABLE)
+  string(FIND "${row}" ":" colon)
+  string(SUBSTRING "${row}" 0 ${colon} name)
+  math(EXPR from "${colon} + 1")
+  string(SUBSTRING "${row}" ${from} -1 allowed)
+  string(REPLACE "," ";" allowed "${allowed}")
+  list(APPEND layers "${name}")
+  set("may_${name}" "${name};${allowed}")
+endforeach()
+
+# The layer of a path relative to src/: the longest layer directory it is in.
+function(tw_layer_of path out)
+  set(best "")
+  foreach(l IN LISTS layers)
+    string(LENGTH "${l}" n)
+    string(LENGTH "${best}" bn)
+    if(path MATCHES "^${l}/" AND n GREATER bn)
+      set(best "${l}")
+    endif()
+  endforeach()
+  if(best STREQUAL "")
+    set(best "outside")
+  endif()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE "${TW_SRC}" "${TW_SRC}/*.h" "${TW_SRC}/*.cpp" "${TW_SRC}/*.h.in")
+list(SORT files)
+set(failures 0)
+foreach(rel IN LISTS files)
+  tw_layer_of("${rel}" layer)
+  if(layer STREQUAL "outside")
+    message(SEND_ERROR "src/${rel}: in no layer of cmake/check_layers.cmake")
+    math(EXPR failures "${failures} + 1")
+    continue()
+  endif()
+  file(READ "${TW_SRC}/${rel}" text)
+  if(NOT text MATCHES "#[ \t]*include[ \t]*\"")
+    continue()
+  endif()
+  # One list element a line: neutralise the characters lists treat specially.
+  string(REPLACE "\\" "/" text "${text}")
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "[" "(" text "${text}")
+  string(REPLACE "]" ")" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  get_filename_component(dir "${rel}" DIRECTORY)
+  set(lineno 0)
+  foreach(line IN LISTS lines)
+    math(EXPR lineno "${lineno} + 1")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+      continue()
+    endif()
+    set(inc "${CMAKE_MATCH_1}")
+    if(inc STREQUAL "build_config.h")
+      set(target "config")
+    elseif(EXISTS "${TW_SRC}/${dir}/${inc}" AND NOT inc MATCHES "/")
+      set(target "${layer}")            # beside the includer
+    elseif(EXISTS "${TW_SRC}/${inc}")
+      tw_layer_of("${inc}" target)
+    else()
+      set(target "outside")
+    endif()
+    if(NOT "*" IN_LIST "may_${layer}" AND NOT target IN_LIST "may_${layer}")
+      message("src/${rel}:${lineno}: ${layer} may not include \"${inc}\"")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} include(s) across layers (table: cmake/check_layers.cmake)")
+endif()
