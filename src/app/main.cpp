@@ -3,6 +3,7 @@
 // window is closed.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -182,6 +183,11 @@ int main(int argc, char** argv) {
         }
     }
     audio.stop();
+    // The app is already ending: a SIGTERM from now on (a window manager's,
+    // a test's) must not cut the stores' closing short. SDL would hand the
+    // signal back to its default, which kills.
+    std::signal(SIGTERM, SIG_IGN);
+    std::signal(SIGINT, SIG_IGN);
     SDL_Quit();
     return status;
 }

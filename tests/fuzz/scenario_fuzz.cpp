@@ -12,6 +12,7 @@
 #include "platform/headless/scenario.h"
 #include "platform/headless/scenario_runner.h"
 #include "platform/headless/scenario_text.h"
+#include "clock/prefs_keys.h"
 #include "screens/screens.h"
 
 namespace {
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (run.commands.size() >= kMaxCommands) break;
         if (cheap(c)) run.commands.push_back(c);
     }
-    tw::HeadlessBackend backend(tw::HeadlessOptions{tw::registerAllScreens, {}, {}});
+    tw::HeadlessBackend backend(tw::HeadlessOptions{tw::registerAllScreens, {}, {}, tw::kLaunchScreen});
     int lines = 0;
     tw::ScenarioRunner runner(backend, {[&](const std::string& line) {
                                             // Report lines never carry raw control bytes.
