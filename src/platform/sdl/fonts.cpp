@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tw {
@@ -15,6 +18,20 @@ namespace {
 constexpr const char* kRegular = "DejaVuSans.ttf";
 constexpr const char* kBold = "DejaVuSans-Bold.ttf";
 constexpr std::size_t kMaxOpen = 24;
+
+void* mapFile(const std::string& path, std::size_t& size) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    void* p = nullptr;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p == MAP_FAILED) p = nullptr;
+        else size = static_cast<std::size_t>(st.st_size);
+    }
+    ::close(fd);
+    return p;
+}
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -49,6 +66,8 @@ FontLibrary::FontLibrary() {
         std::fprintf(stderr, "tockwise: fonts: DejaVu Sans not found; text is not drawn\n");
         return;
     }
+    regular_.data = mapFile(folder_ + "/" + kRegular, regular_.size);
+    bold_.data = mapFile(folder_ + "/" + kBold, bold_.size);
     ready_ = true;
 }
 
@@ -56,6 +75,8 @@ FontLibrary::~FontLibrary() {
     for (auto& [key, f] : open_)
         if (f) TTF_CloseFont(f);
     if (ttfInitialised_) TTF_Quit();
+    for (Mapped* m : {&regular_, &bold_})
+        if (m->data) ::munmap(m->data, m->size);
 }
 
 TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
@@ -71,7 +92,9 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
         open_.clear();
     }
     std::string path = folder_ + "/" + (bold ? kBold : kRegular);
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+    const Mapped& m = bold ? bold_ : regular_;
+    TTF_Font* f = m.data ? TTF_OpenFontRW(SDL_RWFromConstMem(m.data, static_cast<int>(m.size)), 1, pixelSize)
+                         : TTF_OpenFont(path.c_str(), pixelSize);
     if (!f) std::fprintf(stderr, "tockwise: fonts: cannot open %s: %s\n", path.c_str(), TTF_GetError());
     open_[key] = f;
     return f;

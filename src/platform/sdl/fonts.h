@@ -3,6 +3,7 @@
 // then in the system's font folder.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
@@ -31,6 +32,13 @@ private:
     bool ttfInitialised_ = false;
     std::string folder_;
     std::map<std::pair<int, bool>, TTF_Font*> open_;
+    // The two files mapped once: FreeType reads glyphs from memory, not
+    // through a seek and a read for each (every size opens the file again).
+    struct Mapped {
+        void* data = nullptr;
+        std::size_t size = 0;
+    };
+    Mapped regular_, bold_;
 };
 
 }  // namespace tw

@@ -251,15 +251,17 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
                       std::to_string(static_cast<int>(align)) + ":" + std::to_string(maxW) + "x" +
                       std::to_string(maxH) + TextureCache::lookKey(tint, turned) + ":" + str;
     if (const TextureCache::Entry* c = cache_.find(key)) return c;
-    const SDL_Color white{255, 255, 255, 255};
+    // Set in its colour by SDL_ttf: no tint pass over the pixels afterwards.
+    const SDL_Color ink{tint.r, tint.g, tint.b, tint.a};
+    const Color plain{255, 255, 255, 255};
     SDL_Surface* s = nullptr;
     if (str.find('\n') == std::string::npos || wrap <= 0) {
         // One line: the size that fits the box, down to a legible minimum,
         // then the end cut off behind an ellipsis.
         TextFit fit = fitLine(fonts_, str, px, bold, maxW, maxH);
         if (TTF_Font* font = fonts_.font(fit.px, bold); font && !fit.text.empty())
-            s = TTF_RenderUTF8_Blended(font, fit.text.c_str(), white);
-        TextureCache::Entry* c = cache_.remember(std::move(key), s, tint, turned);
+            s = TTF_RenderUTF8_Blended(font, fit.text.c_str(), ink);
+        TextureCache::Entry* c = cache_.remember(std::move(key), s, plain, turned);
         if (c) c->shown = fit.text;
         return c;
     } else {
@@ -270,7 +272,7 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
             TTF_SetFontWrappedAlign(font, align == Align::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                           : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                   : TTF_WRAPPED_ALIGN_CENTER);
-            return TTF_RenderUTF8_Blended_Wrapped(font, str.c_str(), white, static_cast<Uint32>(std::max(wrap, 1)));
+            return TTF_RenderUTF8_Blended_Wrapped(font, str.c_str(), ink, static_cast<Uint32>(std::max(wrap, 1)));
         };
         s = render(px);
         for (int attempt = 0; s && attempt < 3 && (s->w > maxW || s->h > maxH) && px > kMinLegiblePx; ++attempt) {
@@ -280,7 +282,7 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
             s = render(px);
         }
     }
-    return cache_.remember(std::move(key), s, tint, turned);
+    return cache_.remember(std::move(key), s, plain, turned);
 }
 
 }  // namespace tw

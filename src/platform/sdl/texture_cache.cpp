@@ -17,14 +17,11 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-SDL_Surface* surfaceFromRaster(const PictureRaster& raster) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, raster.width, raster.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
-    for (int y = 0; y < raster.height; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch,
-                    raster.argb.data() + static_cast<std::size_t>(y) * raster.width,
-                    static_cast<std::size_t>(raster.width) * 4);
-    return s;
+// Wraps the raster's pixels without a copy (a full-screen picture is 2 MB):
+// the surface borrows them and must go before the raster does.
+SDL_Surface* surfaceFromRaster(PictureRaster& raster) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(raster.argb.data(), raster.width, raster.height, 32, raster.width * 4,
+                                              SDL_PIXELFORMAT_ARGB8888);
 }
 
 // Multiplies a white-on-transparent ARGB surface by the tint and, for a turned
@@ -65,7 +62,7 @@ void bake(SDL_Surface& s, Color tint, bool turned) {
 
 }  // namespace
 
-SDL_Surface* surfaceFrom(const PictureRaster& raster) { return surfaceFromRaster(raster); }
+SDL_Surface* surfaceFrom(PictureRaster& raster) { return surfaceFromRaster(raster); }
 
 TextureCache::~TextureCache() {
     for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);

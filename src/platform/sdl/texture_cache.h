@@ -44,7 +44,8 @@ private:
     std::size_t textureBytes_ = 0;
 };
 
-// An ARGB surface holding the raster (nullptr when SDL fails).
-SDL_Surface* surfaceFrom(const PictureRaster& raster);
+// An ARGB surface over the raster's own pixels (nullptr when SDL fails); for
+// remember(), which bakes them in place and frees the surface, not the pixels.
+SDL_Surface* surfaceFrom(PictureRaster& raster);
 
 }  // namespace tw
