@@ -1,8 +1,8 @@
 // What the desktop shows where a phone's share sheet would say a share did
 // not go out: a short message over the app, which a tap anywhere (or 3 s)
 // dismisses. Like a share sheet it takes the app's focus while it is up and
-// gives it back when it goes, so the app's own focus rules apply (the spec's
-// share panel hides 0.1 s after the focus change); the app is told nothing
+// gives it back when it goes, so the app's own focus rules apply (the share
+// component's panel hides 0.1 s after the focus change); the app is told nothing
 // else. A top-level object that survives loads, drawn over everything.
 #pragma once
 
