@@ -1,6 +1,7 @@
 #include "platform/sqlite/game_store.h"
 
 #include "platform/sqlite/read_only.h"
+#include "platform/sqlite/store_file.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -11,11 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace tw {
+
+using store_file::envOrEmpty;
+using store_file::homeDir;
+using store_file::isDamage;
+using store_file::makeParentDirs;
 
 namespace {
 
@@ -42,32 +46,6 @@ constexpr const char* kEndGame = "UPDATE games SET result = ?2, reason = ?3 WHER
 constexpr const char* kGameColumns =
     "SELECT id, started_ms, type, control, white, black, result, reason,"
     " (SELECT max(ply) FROM presses WHERE game = games.id) FROM games";
-
-bool isDamage(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-void makeParentDirs(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        std::string dir = path.substr(0, slash);
-        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
-    }
-}
-
-std::string timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
 
 int queryInt(sqlite3* db, const char* sql, std::int64_t& out) {
     sqlite3_stmt* stmt = nullptr;
@@ -110,11 +88,6 @@ record::Game gameFromRow(sqlite3_stmt* stmt) {
     }
     game.pressCount = sqlite3_column_int(stmt, 8);
     return game;
-}
-
-std::string envOrEmpty(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
 }
 
 std::int64_t nowUnixMs() {
@@ -308,17 +281,13 @@ void GameStore::close() {
 }
 
 void GameStore::moveAside() {
-    std::string base = path_ + ".corrupt-" + timestamp();
-    std::string aside = base;
-    for (int n = 2; exists(aside) || exists(aside + "-wal"); ++n) aside = base + "-" + std::to_string(n);
-    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+    std::string aside = store_file::moveAside(path_);
+    if (aside.empty()) {
         std::fprintf(stderr, "tockwise: games file %s is damaged and could not be moved aside (%s)\n", path_.c_str(),
                      std::strerror(errno));
         reported_ = true;
         return;
     }
-    for (const char* suffix : {"-wal", "-shm"})
-        if (exists(path_ + suffix)) std::rename((path_ + suffix).c_str(), (aside + suffix).c_str());
     movedAsideTo_ = aside;
     std::fprintf(stderr, "tockwise: games file %s was damaged; kept it as %s and started a new game history\n",
                  path_.c_str(), aside.c_str());
@@ -548,27 +517,10 @@ bool GameStore::remove(std::int64_t id) {
     return removed;
 }
 
-std::string defaultGamesPath() {
-    std::string data = envOrEmpty("XDG_DATA_HOME");
-    if (data.empty() || data.front() != '/') {  // the XDG rules ignore a relative value
-        std::string home = envOrEmpty("HOME");
-        if (home.empty()) {
-            if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-        }
-        data = (home.empty() ? std::string(".") : home) + "/.local/share";
-    }
-    return data + "/tockwise/games.db";
-}
+std::string defaultGamesPath() { return store_file::dataHome() + "/tockwise/games.db"; }
 
 namespace {
 
-std::string homeDir() {
-    std::string home = envOrEmpty("HOME");
-    if (home.empty()) {
-        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-    }
-    return home;
-}
 
 // XDG_DOCUMENTS_DIR="$HOME/Documents" from user-dirs.dirs; empty when absent.
 std::string documentsFromUserDirs(const std::string& home) {

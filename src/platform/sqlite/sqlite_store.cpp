@@ -1,20 +1,21 @@
 #include "platform/sqlite/sqlite_store.h"
 
 #include "platform/sqlite/read_only.h"
+#include "platform/sqlite/store_file.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <limits>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace tw {
+
+using store_file::isDamage;
+using store_file::makeParentDirs;
 
 namespace {
 
@@ -35,33 +36,6 @@ constexpr const char* kSelectAll = "SELECT key, kind, value FROM preferences";
 // The file is a few pages, so it costs little.
 constexpr const char* kCheck = "PRAGMA integrity_check(1)";
 
-bool isDamage(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// mkdir -p of everything above the file; a failure shows up when SQLite opens it.
-void makeParentDirs(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        std::string dir = path.substr(0, slash);
-        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
-    }
-}
-
-std::string timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
 // The single text a one-row statement yields (PRAGMA integrity_check, journal_mode).
 int queryText(sqlite3* db, const char* sql, std::string& out) {
     sqlite3_stmt* stmt = nullptr;
@@ -76,11 +50,6 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
     }
     sqlite3_finalize(stmt);
     return rc;
-}
-
-std::string envOrEmpty(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
 }
 
 }  // namespace
@@ -211,17 +180,13 @@ void SqlitePreferenceStore::close() {
 }
 
 void SqlitePreferenceStore::moveAside() {
-    std::string base = path_ + ".corrupt-" + timestamp();
-    std::string aside = base;
-    for (int n = 2; exists(aside) || exists(aside + "-wal"); ++n) aside = base + "-" + std::to_string(n);
-    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+    // Its WAL and index travel with it, so the copy opens as it was.
+    std::string aside = store_file::moveAside(path_);
+    if (aside.empty()) {
         std::fprintf(stderr, "tockwise: preferences file %s is damaged and could not be moved aside (%s)\n",
                      path_.c_str(), std::strerror(errno));
         return;
     }
-    // Its WAL and index travel with it, so the copy opens as it was.
-    for (const char* suffix : {"-wal", "-shm"})
-        if (exists(path_ + suffix)) std::rename((path_ + suffix).c_str(), (aside + suffix).c_str());
     movedAsideTo_ = aside;
     std::fprintf(stderr, "tockwise: preferences file %s was damaged; kept it as %s and started with empty preferences\n",
                  path_.c_str(), aside.c_str());
@@ -283,17 +248,9 @@ std::string SqlitePreferenceStore::lastError() const {
 }
 
 std::string defaultPreferencesPath() {
-    std::string explicitPath = envOrEmpty("TOCKWISE_PREFS");
+    std::string explicitPath = store_file::envOrEmpty("TOCKWISE_PREFS");
     if (!explicitPath.empty()) return explicitPath;
-    std::string data = envOrEmpty("XDG_DATA_HOME");
-    if (data.empty() || data.front() != '/') {  // the XDG rules ignore a relative value
-        std::string home = envOrEmpty("HOME");
-        if (home.empty()) {
-            if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-        }
-        data = (home.empty() ? std::string(".") : home) + "/.local/share";
-    }
-    return data + "/tockwise/preferences.db";
+    return store_file::dataHome() + "/tockwise/preferences.db";
 }
 
 }  // namespace tw
