@@ -234,7 +234,7 @@ void TournamentManager::lowTimeBeep(const timing::SideView& v) {
     const int second = int((falling + timing::kMicrosPerSecond - 1) / timing::kMicrosPerSecond);
     if (second >= 1 && second <= kBeepSeconds && second < beepedSecond_) {
         beepedSecond_ = second;
-        if (beepSound) services().audio->playOnce(*beepSound);
+        if (Audio* audio = services().audio; audio && beepSound) audio->playOnce(*beepSound);
     }
 }
 

@@ -150,6 +150,12 @@ public:
 class JavaBridge;     // platform/java_bridge.h
 class GameRecorder;   // platform/game_recorder.h
 
+// The contract with components. Always present (both backends give them; a
+// component uses them without a check): prefs, display, files, shareSheet.
+// May be absent (a component checks before each use and goes on without):
+// keys, audio, network, urls, bridge, ads, log, recorder, history,
+// soundSwitches. The clock is the engine's to read (Engine::clockUs reads 0
+// without one); components never use it directly.
 struct Services {
     PreferenceStore* prefs = nullptr;
     KeyInput* keys = nullptr;

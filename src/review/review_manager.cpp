@@ -148,7 +148,7 @@ void ReviewManager::OnExportCsvClick() {
     if (!gameId) return;
     GameHistory* history = services().history;
     const std::string dir = history ? history->exportDir() : std::string();
-    if (dir.empty() || !services().files) {
+    if (dir.empty()) {
         setText(exportLabel, "No folder to save in");
         return;
     }

@@ -73,11 +73,12 @@ Half buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl, const Ga
     buildTimeRow(row, panel, budgetRow, look::kTextMuted, 0.8f);
     // The panel writes these rows only at Set; until then they show the
     // budget the screen was opened with.
-    if (PreferenceStore* prefs = parent.engine()->services().prefs) {
+    {
+        PreferenceStore& prefs = *parent.engine()->services().prefs;
         const keys::BudgetKeys& k = panel.rules().committed;
-        widgets::setText(panel.label(budgetRow, TimeUnit::Hr), std::to_string(prefs->getInt(k.hr)));
-        widgets::setText(panel.label(budgetRow, TimeUnit::Min), std::to_string(prefs->getInt(k.min)));
-        widgets::setText(panel.label(budgetRow, TimeUnit::Sec), std::to_string(prefs->getInt(k.sec)));
+        widgets::setText(panel.label(budgetRow, TimeUnit::Hr), std::to_string(prefs.getInt(k.hr)));
+        widgets::setText(panel.label(budgetRow, TimeUnit::Min), std::to_string(prefs.getInt(k.min)));
+        widgets::setText(panel.label(budgetRow, TimeUnit::Sec), std::to_string(prefs.getInt(k.sec)));
     }
 
     Object& over = look::panel(half, "GameOver", look::rect(0.03f, 0.03f, 0.94f, 0.8f), look::kDanger, false);
