@@ -9,6 +9,7 @@
 #include "clock/game_manager.h"
 #include "clock/widgets.h"
 #include "screens/game_layout.h"
+#include "screens/game_parts.h"
 #include "screens/game_types.h"
 #include "screens/look.h"
 #include "screens/screens.h"
@@ -40,13 +41,9 @@ Half buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl, const Ga
     half.rect = r;
     half.turned = turned;
 
-    Object& button = look::panel(half, std::string(hl.name) + "Player", look::rect(0.03f, 0.03f, 0.94f, 0.8f),
-                                 hl.face);
-    button.image->corner = 0.06f;
-    button.button = Button{};
-    button.button->actOnPress = true;
-    // Waiting, the half keeps its own face, plainly legible (not faded).
-    button.button->idle = Button::Look{hl.face, hl.text};
+    // White is the near player on a tall window and the left one on a wide window.
+    Object& button = buildPlayerButton(half, std::string(hl.name) + "Player", hl.face, hl.text,
+                                       std::string_view(hl.name) == "White" ? "left" : "right");
 
     Half h{};
     h.parts.half = &half;
@@ -119,13 +116,6 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
                            {"White", look::kWhiteSide, look::kBlackSide}, rules, panel, TimeRow::OutsideP1);
     white.parts.player->button->interactable = true;  // White moves first
     black.parts.player->button->interactable = false;
-    // White is the near player on a tall window and the left one on a wide window.
-    for (Object* player : {white.parts.player, black.parts.player}) {
-        player->button->live = look::kRunningSide;
-        look::bindKey(*player, "space");
-    }
-    look::bindKey(*white.parts.player, "left");
-    look::bindKey(*black.parts.player, "right");
     bindClick(*white.parts.player, m, "OnPlayer1Click");
     bindClick(*black.parts.player, m, "OnPlayer2Click");
     m.whitePlayer = white.parts.player;
@@ -192,26 +182,13 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     // The in-game time panel's editing panel is what the settings button opens.
     m.timeSetting = &buildTimeEditPanel(frame, look::rect(0.05f, 0.22f, 0.9f, 0.56f), panel);
 
-    Object& confirm = look::panel(frame, "ConfirmationScreen", look::rect(0, 0, 1, 1), look::kPanelDim, false);
-    m.confirmationScreen = &confirm;
-    Object& box = look::panel(confirm, "Box", look::rect(0.06f, 0.36f, 0.88f, 0.28f), look::kPanel);
-    box.image->corner = 0.08f;
-    m.confirmationText = &look::label(box, "Question", look::rect(0.05f, 0.36f, 0.9f, 0.2f), "", 0.6f);
-    // The same question turned for the far player on a tall window.
-    Object& farQuestion = look::label(box, "QuestionFar", look::rect(0.05f, 0.06f, 0.9f, 0.2f), "", 0.6f);
-    farQuestion.labelShows = [question = m.confirmationText] { return question->label->text; };
-    layout.facingFar.push_back(&farQuestion);
-    layout.farOnly.push_back(&farQuestion);
-    Object& yes = look::button(box, "Yes", look::rect(0.08f, 0.62f, 0.38f, 0.28f), "Yes", look::kDanger);
-    bindClick(yes, m, "confirmationYesClick");
-    look::bindKey(yes, "yes");
-    Object& no = look::button(box, "No", look::rect(0.54f, 0.62f, 0.38f, 0.28f), "No");
-    bindClick(no, m, "confirmationNoClick");
-    look::bindKey(no, "no");
+    const QuestionPanel question = buildQuestionPanel(frame, m, layout);
+    m.confirmationScreen = question.screen;
+    m.confirmationText = question.text;
 
     for (auto& item : ready.children()) layout.columnItems.push_back(item.get());
     layout.columnItems.push_back(m.timeSetting);
-    layout.columnItems.push_back(&box);
+    layout.columnItems.push_back(question.box);
     engine.setLayout(screen, GameLayout(std::move(layout)));
 }
 

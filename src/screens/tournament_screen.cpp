@@ -9,6 +9,7 @@
 #include "clock/prefs_keys.h"
 #include "clock/tournament_manager.h"
 #include "screens/game_layout.h"
+#include "screens/game_parts.h"
 #include "screens/game_types.h"
 #include "screens/look.h"
 #include "screens/screens.h"
@@ -31,16 +32,8 @@ GameHalfParts buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl,
     half.rect = r;
     half.turned = turned;
 
-    Object& button = look::panel(half, std::string(hl.name) + "Player", look::rect(0.03f, 0.03f, 0.94f, 0.8f),
-                                 hl.face);
-    button.image->corner = 0.06f;
-    button.button = Button{};
-    button.button->actOnPress = true;
-    // Waiting: the side's own face; on move: the one strong colour.
-    button.button->idle = Button::Look{hl.face, hl.text};
-    button.button->live = look::kRunningSide;
-    look::bindKey(button, "space");
-    look::bindKey(button, side == 1 ? "left" : "right");
+    Object& button =
+        buildPlayerButton(half, std::string(hl.name) + "Player", hl.face, hl.text, side == 1 ? "left" : "right");
 
     GameHalfParts p;
     p.half = &half;
@@ -171,19 +164,11 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     bindClick(look::button(box, "Cancel", look::rect(0.54f, 0.86f, 0.38f, 0.11f), "Cancel"), m,
               "OnCorrectionCancelClick");
 
-    Object& confirm = look::panel(frame, "ConfirmationScreen", look::rect(0, 0, 1, 1), look::kPanelDim, false);
-    m.confirmationScreen = &confirm;
-    Object& question = look::panel(confirm, "Box", look::rect(0.06f, 0.36f, 0.88f, 0.28f), look::kPanel);
-    question.image->corner = 0.08f;
-    m.confirmationText = &look::label(question, "Question", look::rect(0.05f, 0.08f, 0.9f, 0.36f), "", 0.38f);
-    Object& yes = look::button(question, "Yes", look::rect(0.08f, 0.56f, 0.38f, 0.32f), "Yes", look::kDanger);
-    bindClick(yes, m, "confirmationYesClick");
-    look::bindKey(yes, "yes");
-    Object& no = look::button(question, "No", look::rect(0.54f, 0.56f, 0.38f, 0.32f), "No");
-    bindClick(no, m, "confirmationNoClick");
-    look::bindKey(no, "no");
+    const QuestionPanel question = buildQuestionPanel(frame, m, layout);
+    m.confirmationScreen = question.screen;
+    m.confirmationText = question.text;
 
-    layout.columnItems = {&box, &question};
+    layout.columnItems = {&box, question.box};
     engine.setLayout(screen, GameLayout(std::move(layout)));
 }
 

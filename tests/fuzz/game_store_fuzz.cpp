@@ -1,7 +1,6 @@
 // The game record store opening a mutated database file: it lists, loads and
 // finds whatever the file holds, records a game, and a game it recorded while
 // durable is there, presses and all, in the next run.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,39 +9,15 @@
 #include <string>
 
 #include "platform/sqlite/game_store.h"
-
-namespace {
-const std::string& folder() {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tw-fuzz-games-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        return pattern;
-    }();
-    return dir;
-}
-
-void emptyFolder() {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder(), ec)) std::filesystem::remove_all(entry, ec);
-}
-}  // namespace
+#include "scratch_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    (void)folder();  // made before the handler, so destroyed after it
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder(), ec);
-    });
+    tw::fuzz::prepareScratchFolder();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    emptyFolder();
-    const std::string path = folder() + "/games.db";
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string path = tw::fuzz::writeScratchFile("games.db", data, size);
     std::int64_t recorded = 0;
     {
         tw::GameStore store(path);

@@ -1,8 +1,6 @@
 // The preference store opening a mutated database file. Whatever the file
 // holds, the store opens (moved aside, read-only or in memory), reads, and
 // takes writes; a write it acknowledged while durable is read by the next run.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,39 +9,15 @@
 #include <string>
 
 #include "platform/sqlite/sqlite_store.h"
-
-namespace {
-const std::string& folder() {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tw-fuzz-prefs-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        return pattern;
-    }();
-    return dir;
-}
-
-void emptyFolder() {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder(), ec)) std::filesystem::remove_all(entry, ec);
-}
-}  // namespace
+#include "scratch_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    (void)folder();  // made before the handler, so destroyed after it
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder(), ec);
-    });
+    tw::fuzz::prepareScratchFolder();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    emptyFolder();
-    const std::string path = folder() + "/preferences.db";
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string path = tw::fuzz::writeScratchFile("preferences.db", data, size);
     bool acknowledged = false;
     {
         tw::SqlitePreferenceStore store(path);

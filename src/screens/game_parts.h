@@ -1,0 +1,27 @@
+// Parts both kinds of game screen build alike: a player's big button and
+// the question panel (Yes / No) that Escape, restart and the menu open.
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "screens/game_layout.h"
+
+namespace tw {
+
+// The big press-down button filling a player's half: its own face while
+// waiting, the strong colour while it can end a move, Space and the side's
+// key ("left" or "right") bound to it.
+Object& buildPlayerButton(Object& half, const std::string& name, Color face, Color text, const char* sideKey);
+
+struct QuestionPanel {
+    Object* screen = nullptr;  // the dimmed cover, hidden
+    Object* text = nullptr;    // the question the controller writes
+    Object* box = nullptr;     // laid out in the portrait column on wide windows
+};
+// Binds Yes and No (and the Y and N keys) to `controller`'s
+// confirmationYesClick / confirmationNoClick; the question is drawn a second
+// time, turned for the far player, on tall windows.
+QuestionPanel buildQuestionPanel(Object& frame, Component& controller, GameParts& layout);
+
+}  // namespace tw
