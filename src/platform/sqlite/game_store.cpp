@@ -239,8 +239,18 @@ GameStore::Opened GameStore::checkVersion(std::int64_t& version) {
         if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
         // Tables without our version number are someone else's file.
         if (tables > 0) return Opened::Damaged;
+        return Opened::Ok;
     }
-    return Opened::Ok;
+    // A game is found by its id and a press by (game, ply): a file whose
+    // tables lost those keys would take games it can never give back.
+    std::int64_t gameKey = 0, pressKey = 0;
+    rc = queryInt(db_, "SELECT count(*) FROM pragma_table_info('games') WHERE name = 'id' AND pk = 1"
+                       " AND upper(type) = 'INTEGER'", gameKey);
+    if (rc == SQLITE_OK)
+        rc = queryInt(db_, "SELECT count(*) FROM pragma_table_info('presses')"
+                           " WHERE (name = 'game' AND pk = 1) OR (name = 'ply' AND pk = 2)", pressKey);
+    if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+    return gameKey == 1 && pressKey == 2 ? Opened::Ok : Opened::Damaged;
 }
 
 GameStore::Opened GameStore::createOrMigrate() {

@@ -210,6 +210,15 @@ TEST(GameStore, DamagedFilesAreMovedAsideOnce) {
         {"a truncated header", "", std::string("SQLite format 3\0", 16) + std::string(84, '\x7f')},
         {"someone else's database", "CREATE TABLE notes(text); INSERT INTO notes VALUES('keep me');", ""},
         {"our version, another layout", "CREATE TABLE games(x); CREATE TABLE presses(y); PRAGMA user_version = 2;", ""},
+        // A mutated schema: the id is a plain column, so a new game's id is
+        // NULL and the game can never be loaded (found by the fuzzer).
+        {"our tables without their keys",
+         "CREATE TABLE games(id INTEGER PRJMARY KEY, started_ms INTEGER NOT NULL, type TEXT NOT NULL,"
+         " control TEXT NOT NULL, white TEXT NOT NULL, black TEXT NOT NULL, result TEXT, reason TEXT);"
+         "CREATE TABLE presses(game INTEGER NOT NULL, ply INTEGER NOT NULL, side INTEGER NOT NULL,"
+         " used_ms INTEGER NOT NULL, clock_ms INTEGER NOT NULL, added_ms INTEGER NOT NULL DEFAULT 0,"
+         " PRIMARY KEY(game, ply)) WITHOUT ROWID; PRAGMA user_version = 2;",
+         ""},
     };
     for (const Row& row : rows) {
         TempDir dir;
