@@ -56,7 +56,46 @@ FRect apply(const Transform& t, const FRect& r) {
     return FRect{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
 }
 
+bool startsCodePoint(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
 }  // namespace
+
+std::string_view leadingCodePoints(std::string_view s, std::size_t n, bool& cut) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (startsCodePoint(s[i]) && seen++ == n) {
+            cut = true;
+            return s.substr(0, i);
+        }
+    cut = false;
+    return s;
+}
+
+std::string_view trailingCodePoints(std::string_view s, std::size_t n, bool& cut) {
+    if (n == 0) {
+        cut = !s.empty();
+        return s.substr(s.size());
+    }
+    std::size_t seen = 0;
+    for (std::size_t i = s.size(); i-- > 0;)
+        if (startsCodePoint(s[i]) && ++seen == n) {
+            cut = i > 0;
+            return s.substr(i);
+        }
+    cut = false;
+    return s;
+}
+
+std::string_view visibleLabelText(std::string_view text, int w, int h) {
+    // A line takes box.w + 1 code points to overflow the box for certain; a
+    // text with lines of its own is set at 4 px or more a line.
+    const std::size_t perLine = static_cast<std::size_t>(std::max(w, 0)) + 1;
+    const std::size_t lines = static_cast<std::size_t>(std::max(h, 0)) / 4 + 1;
+    bool cut = false;
+    std::string_view head = leadingCodePoints(text, perLine, cut);
+    if (!cut || head.find('\n') == std::string_view::npos) return head;
+    return leadingCodePoints(text, perLine * lines, cut);
+}
 
 std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState& state) {
     std::vector<DrawItem> items;
@@ -106,7 +145,23 @@ std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState&
                 item.keyFocused = state.keyFocus == o.id();
                 item.face = face;
                 item.ink = ink;
-                if (o.label) item.text = o.labelShows ? o.labelShows() : o.label->text;
+                if (o.label) {
+                    if (o.labelShows)
+                        item.text = visibleLabelText(o.labelShows(), item.box.w, item.box.h);
+                    else
+                        item.text = visibleLabelText(o.label->text, item.box.w, item.box.h);
+                }
+                if (o.inputField) {
+                    // The caret is at the end: no more than the box's width in
+                    // code points from there can show.
+                    bool cut = false;
+                    const std::size_t room = static_cast<std::size_t>(item.box.w) + 1;
+                    std::string shown(trailingCodePoints(o.inputField->text, room, cut));
+                    if (item.focused) shown += state.composition;
+                    item.fieldText = trailingCodePoints(shown, room, cut);
+                    item.placeholder = item.fieldText.empty();
+                    if (item.placeholder) item.fieldText = visibleLabelText(o.inputField->placeholder, item.box.w, 1);
+                }
                 item.blocks = o.button || o.inputField || (o.image && o.image->color.a > 0);
                 for (const Object* up = &o; up && !item.control; up = up->parent())
                     if (up->button || up->inputField) item.control = up->id();
@@ -118,10 +173,7 @@ std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState&
                 d.add(face.has_value()).add(face.value_or(Color{})).add(ink.has_value()).add(ink.value_or(Color{}));
                 if (o.label)
                     d.add(item.text).add(o.label->color).add(o.label->size).add(o.label->align).add(o.label->bold);
-                if (o.inputField) {
-                    d.add(o.inputField->text).add(o.inputField->placeholder);
-                    if (item.focused) d.add(state.composition);
-                }
+                if (o.inputField) d.add(item.fieldText).add(item.placeholder);
                 item.digest = d.value();
                 items.push_back(item);
             }

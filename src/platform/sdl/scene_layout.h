@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine.h"
@@ -42,9 +43,25 @@ struct DrawItem {
     bool keyFocused = false;
     std::optional<Color> face;  // a button state's look: its image colour
     std::optional<Color> ink;   // and its labels' colour, for everything under it
-    std::string text;           // the label's text as drawn
+    // The label's text, no more of it than the box can show: a line of it
+    // longer than the box is wide in pixels is cut after box.w + 1 code
+    // points (no glyph but the invisible ones is narrower than a pixel), so
+    // drawing it costs the same however long the text is.
+    std::string text;
+    // An input field's text with the composition: its end, as much as the box
+    // can show (the caret is at the end); the placeholder when there is none.
+    std::string fieldText;
+    bool placeholder = false;  // fieldText is the placeholder
     std::uint64_t digest = 0;  // everything that decides the object's pixels
 };
+
+// At most `n` code points of UTF-8 from the start or from the end; `cut` says
+// whether anything was left out.
+std::string_view leadingCodePoints(std::string_view s, std::size_t n, bool& cut);
+std::string_view trailingCodePoints(std::string_view s, std::size_t n, bool& cut);
+
+// The part of a label's text a box w x h pixels can show (see DrawItem::text).
+std::string_view visibleLabelText(std::string_view text, int w, int h);
 
 // The active scene laid out for a w x h target.
 std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState& state);

@@ -34,6 +34,9 @@ bool coversOpaquely(const DrawItem& item, const SDL_Rect& region) {
            both.w == region.w && both.h == region.h;
 }
 
+// A texture to draw, or nullptr where SDL failed (the failure is cached too).
+const TextureCache::Entry* drawable(const TextureCache::Entry* c) { return c && c->texture ? c : nullptr; }
+
 // Dark text on light backgrounds, light text on dark ones.
 Color inkFor(Color background, const SceneColors& colors) {
     int luma = (background.r * 299 + background.g * 587 + background.b * 114) / 1000;
@@ -52,7 +55,6 @@ SceneRenderer::~SceneRenderer() = default;
 void SceneRenderer::layout(Engine& engine, int w, int h, const DrawState& state) {
     width_ = w;
     height_ = h;
-    composition_ = state.composition;
     items_ = layoutScene(engine, w, h, state);
 }
 
@@ -182,7 +184,6 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
 }
 
 void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
-    const InputField& field = *item.object->inputField;
     const SDL_Rect& box = item.box;
     Color background = item.object->image ? item.object->image->color : colors_.fieldBackground;
     Color ink = inkFor(background, colors_);
@@ -191,10 +192,8 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     int pad = std::max(4, box.h / 5);
     int innerW = std::max(0, box.w - 2 * pad);
     int px = std::max(6, static_cast<int>(std::lround(box.h * 0.42f)));
-    std::string shown = field.text;
-    if (item.focused) shown += composition_;
-    bool placeholder = shown.empty();
-    if (placeholder) shown = field.placeholder;
+    const std::string& shown = item.fieldText;
+    const bool placeholder = item.placeholder;
 
     SDL_Rect inner{box.x + pad, box.y, innerW, box.h};
     SDL_Rect innerClip;
@@ -203,8 +202,7 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     int textW = 0;
     if (!shown.empty()) {
         // One line: the end of a long text stays in view, where the caret is.
-        if (const TextureCache::Entry* c = text(shown, px, false, 0, Align::Left, 1 << 15, box.h, placeholder ? muted : ink,
-                                   item.turned)) {
+        if (const TextureCache::Entry* c = fieldEnd(shown, px, innerW, placeholder ? muted : ink, item.turned)) {
             textW = std::min(c->w, innerW);
             // The end of the text, which a turned texture holds at its left.
             SDL_Rect src{item.turned ? 0 : std::max(0, c->w - innerW), 0, textW, c->h};
@@ -227,22 +225,52 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     }
 }
 
+const TextureCache::Entry* SceneRenderer::fieldEnd(const std::string& shown, int px, int innerW, Color tint,
+                                                   bool turned) {
+    std::string key = "f:" + std::to_string(px) + ":" + std::to_string(innerW) + TextureCache::lookKey(tint, turned) +
+                      ":" + shown;
+    if (const TextureCache::Entry* c = cache_.find(key)) return drawable(c);
+    TTF_Font* font = fonts_.font(px, false);
+    SDL_Surface* s = nullptr;
+    if (font) {
+        // The shortest end of the text that fills the box: only that is drawn.
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80) starts.push_back(i);
+        std::size_t lo = 0, hi = starts.size();  // the end from starts[k] on; k = 0 is all of it
+        int w = 0, h = 0;
+        if (!starts.empty() && TTF_SizeUTF8(font, shown.c_str(), &w, &h) == 0 && w > innerW) {
+            // Find the largest k whose end is still at least innerW wide.
+            while (lo + 1 < hi) {
+                std::size_t mid = (lo + hi) / 2;
+                if (TTF_SizeUTF8(font, shown.c_str() + starts[mid], &w, &h) == 0 && w >= innerW)
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+        }
+        const char* from = starts.empty() ? shown.c_str() : shown.c_str() + starts[lo];
+        s = TTF_RenderUTF8_Blended(font, from, SDL_Color{tint.r, tint.g, tint.b, tint.a});
+    }
+    return drawable(cache_.remember(std::move(key), s, Color{255, 255, 255, 255}, turned));
+}
+
 const TextureCache::Entry* SceneRenderer::picture(const std::string& name, int w, int h, Color tint, bool turned) {
     PictureRaster raster;
     if (!isTintablePicture(name)) tint = Color{255, 255, 255, tint.a};
     std::string key = "p:" + name + ":" + std::to_string(w) + "x" + std::to_string(h) + TextureCache::lookKey(tint, turned);
-    if (const TextureCache::Entry* c = cache_.find(key)) return c;
+    if (const TextureCache::Entry* c = cache_.find(key)) return drawable(c);
     if (!rasterPicture(name, w, h, raster)) return nullptr;
-    return cache_.remember(std::move(key), surfaceFrom(raster), tint, turned);
+    return drawable(cache_.remember(std::move(key), surfaceFrom(raster), tint, turned));
 }
 
 const TextureCache::Entry* SceneRenderer::rounded(int w, int h, int radius, Color tint) {
     std::string key = "r:" + std::to_string(w) + "x" + std::to_string(h) + ":" + std::to_string(radius) +
                       TextureCache::lookKey(tint, false);
-    if (const TextureCache::Entry* c = cache_.find(key)) return c;
+    if (const TextureCache::Entry* c = cache_.find(key)) return drawable(c);
     PictureRaster raster;
     rasterRoundedRect(w, h, static_cast<float>(radius), raster);
-    return cache_.remember(std::move(key), surfaceFrom(raster), tint, false);
+    return drawable(cache_.remember(std::move(key), surfaceFrom(raster), tint, false));
 }
 
 const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, bool bold, int wrap, Align align,
@@ -250,7 +278,7 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
     std::string key = "t:" + std::to_string(px) + ":" + (bold ? "b" : "r") + ":" + std::to_string(wrap) + ":" +
                       std::to_string(static_cast<int>(align)) + ":" + std::to_string(maxW) + "x" +
                       std::to_string(maxH) + TextureCache::lookKey(tint, turned) + ":" + str;
-    if (const TextureCache::Entry* c = cache_.find(key)) return c;
+    if (const TextureCache::Entry* c = cache_.find(key)) return drawable(c);
     // Set in its colour by SDL_ttf: no tint pass over the pixels afterwards.
     const SDL_Color ink{tint.r, tint.g, tint.b, tint.a};
     const Color plain{255, 255, 255, 255};
@@ -262,8 +290,8 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
         if (TTF_Font* font = fonts_.font(fit.px, bold); font && !fit.text.empty())
             s = TTF_RenderUTF8_Blended(font, fit.text.c_str(), ink);
         TextureCache::Entry* c = cache_.remember(std::move(key), s, plain, turned);
-        if (c) c->shown = fit.text;
-        return c;
+        c->shown = fit.text;
+        return drawable(c);
     } else {
         // Lines the text breaks itself: each set as a paragraph, smaller until it fits.
         auto render = [&](int size) -> SDL_Surface* {
@@ -282,7 +310,7 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
             s = render(px);
         }
     }
-    return cache_.remember(std::move(key), s, plain, turned);
+    return drawable(cache_.remember(std::move(key), s, plain, turned));
 }
 
 }  // namespace tw

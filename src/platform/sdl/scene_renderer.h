@@ -77,6 +77,8 @@ private:
     // Textures come tinted and, for turned objects, already rotated.
     const TextureCache::Entry* picture(const std::string& name, int w, int h, Color tint, bool turned);
     const TextureCache::Entry* rounded(int w, int h, int radius, Color tint);
+    // A field's text as drawn: its end, as much as fills innerW, in px.
+    const TextureCache::Entry* fieldEnd(const std::string& shown, int px, int innerW, Color tint, bool turned);
     const TextureCache::Entry* text(const std::string& text, int px, bool bold, int wrap, Align align, int maxW, int maxH,
                        Color tint, bool turned);
 
@@ -89,7 +91,6 @@ private:
     std::unordered_map<ObjectId, DrawItem> drawn_;
     bool drawnValid_ = false;
     int drawnW_ = 0, drawnH_ = 0;
-    std::string composition_;
     std::vector<DrawnText> drawnTexts_;
 };
 

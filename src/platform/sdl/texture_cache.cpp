@@ -65,7 +65,8 @@ void bake(SDL_Surface& s, Color tint, bool turned) {
 SDL_Surface* surfaceFrom(PictureRaster& raster) { return surfaceFromRaster(raster); }
 
 TextureCache::~TextureCache() {
-    for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : textures_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
 const TextureCache::Entry* TextureCache::find(const std::string& key) {
@@ -76,28 +77,39 @@ const TextureCache::Entry* TextureCache::find(const std::string& key) {
 }
 
 TextureCache::Entry* TextureCache::remember(std::string key, SDL_Surface* surface, Color tint, bool turned) {
-    if (!surface) return nullptr;
-    SurfacePtr owned(surface->format->format == SDL_PIXELFORMAT_ARGB8888
-                         ? surface
-                         : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
-    if (owned.get() != surface) SDL_FreeSurface(surface);
-    if (!owned) return nullptr;
-    bake(*owned, tint, turned);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, owned.get());
-    if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    const std::size_t bytes = static_cast<std::size_t>(owned->w) * owned->h * 4;
-    while ((textures_.size() >= kMaxTextures || textureBytes_ + bytes > kMaxTextureBytes) && !ages_.empty()) {
-        auto old = textures_.find(ages_.back());
-        textureBytes_ -= static_cast<std::size_t>(old->second.w) * old->second.h * 4;
-        SDL_DestroyTexture(old->second.texture);
-        textures_.erase(old);
-        ages_.pop_back();
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    if (surface) {
+        SurfacePtr owned(surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                             ? surface
+                             : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (owned.get() != surface) SDL_FreeSurface(surface);
+        if (owned) {
+            bake(*owned, tint, turned);
+            texture = SDL_CreateTextureFromSurface(renderer_, owned.get());
+        }
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            w = owned->w;
+            h = owned->h;
+        }
     }
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+    auto same = textures_.find(key);
+    if (same != textures_.end()) drop(same);
+    while ((textures_.size() >= kMaxTextures || textureBytes_ + bytes > kMaxTextureBytes) && !ages_.empty())
+        drop(textures_.find(ages_.back()));
     textureBytes_ += bytes;
     ages_.push_front(key);
-    Entry c{texture, owned->w, owned->h, ages_.begin(), {}};
+    Entry c{texture, w, h, ages_.begin(), {}};
     return &textures_.emplace(std::move(key), c).first->second;
+}
+
+void TextureCache::drop(std::unordered_map<std::string, Entry>::iterator it) {
+    textureBytes_ -= static_cast<std::size_t>(it->second.w) * it->second.h * 4;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    ages_.erase(it->second.age);
+    textures_.erase(it);
 }
 
 std::string TextureCache::lookKey(Color tint, bool turned) {

@@ -31,13 +31,17 @@ public:
     // nullptr when absent; a hit counts as a use.
     const Entry* find(const std::string& key);
     // Takes `surface` (white on transparent; freed here), multiplies it by
-    // the tint, turns it, and keeps it under `key`; nullptr when SDL fails.
+    // the tint, turns it, and keeps it under `key`. When there is no surface
+    // or SDL fails, the entry is kept with no texture, so the same failure
+    // is not tried again at every redraw.
     Entry* remember(std::string key, SDL_Surface* surface, Color tint, bool turned);
     // The part of a key that names the tint and the turn.
     static std::string lookKey(Color tint, bool turned);
     std::size_t size() const { return textures_.size(); }
 
 private:
+    void drop(std::unordered_map<std::string, Entry>::iterator it);
+
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Entry> textures_;
     std::list<std::string> ages_;  // most recently used first

@@ -98,5 +98,68 @@ TEST(DamageRegions, OnlyTheBoxesOfWhatChangedAppearedOrWent) {
     EXPECT_EQ(regions[0].y, 250) << "a hidden object's old box";
 }
 
+// Cuts fall between code points, never inside one, and say when they cut.
+TEST(SceneLayout, CodePointCutsKeepWholeCharacters) {
+    struct Case {
+        std::string text;
+        std::size_t n;
+        std::string head, tail;
+        bool cut;
+    };
+    const std::string e = "\xC3\xA9", alef = "\xD7\x90", face = "\xF0\x9F\x98\x80";
+    const Case cases[] = {
+        {"", 3, "", "", false},
+        {"abc", 3, "abc", "abc", false},
+        {"abcd", 3, "abc", "bcd", true},
+        {e + "a" + alef + face, 2, e + "a", alef + face, true},
+        {face + face + face, 1, face, face, true},
+        {face, 0, "", "", true},
+    };
+    for (const Case& c : cases) {
+        bool headCut = false, tailCut = false;
+        EXPECT_EQ(leadingCodePoints(c.text, c.n, headCut), c.head) << c.text << " / " << c.n;
+        EXPECT_EQ(trailingCodePoints(c.text, c.n, tailCut), c.tail) << c.text << " / " << c.n;
+        EXPECT_EQ(headCut, c.cut) << c.text;
+        EXPECT_EQ(tailCut, c.cut) << c.text;
+    }
+}
+
+// A megabyte of text in a label or a field reaches the renderer as no more
+// than its box can show: the label's start, the field's end.
+TEST(SceneLayout, LongTextsReachTheRendererAsWhatTheirBoxCanShow) {
+    Scene s;
+    Object* field = nullptr;
+    Engine engine{Services{}};
+    engine.registerScreen("S", [&](Engine&, Object& screen) {
+        Object& label = screen.addChild("Label");
+        label.rect = {0, 0, 1, 0.5f};
+        label.label = Label{std::string(1 << 20, 'n') + "END", Color{255, 255, 255, 255}, 0.5f, Align::Left, false};
+        field = &screen.addChild("Field");
+        field->rect = {0, 0.5f, 1, 0.5f};
+        field->inputField = InputField{"START" + std::string(1 << 20, 'n'), "Name", 0, {}};
+    });
+    engine.loadScreenNow("S");
+    DrawState state;
+    state.focused = field->id();
+    state.composition = "ab";
+    std::vector<DrawItem> items = layoutScene(engine, 200, 80, state);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].text, std::string(201, 'n'));
+    EXPECT_EQ(items[1].fieldText, std::string(199, 'n') + "ab") << "the end, with the composition";
+    EXPECT_FALSE(items[1].placeholder);
+
+    // What lies beyond the box changes no pixel, so it damages nothing.
+    const std::uint64_t label = items[0].digest, before = items[1].digest;
+    field->inputField->text = "X" + field->inputField->text.substr(1);
+    std::vector<DrawItem> again = layoutScene(engine, 200, 80, state);
+    EXPECT_EQ(again[0].digest, label);
+    EXPECT_EQ(again[1].digest, before);
+    field->inputField->text.clear();
+    state.composition.clear();
+    again = layoutScene(engine, 200, 80, state);
+    EXPECT_TRUE(again[1].placeholder);
+    EXPECT_EQ(again[1].fieldText, "Name");
+}
+
 }  // namespace
 }  // namespace tw

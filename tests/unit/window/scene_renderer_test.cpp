@@ -117,6 +117,55 @@ TEST(SceneRenderer, RedrawsOnlyWhatChanged) {
     EXPECT_EQ(regions[0].y, 100);
 }
 
+// A long text looks exactly as the part of it that shows: a label's start
+// behind its ellipsis, a field's end by its caret, turned or not; the rest is
+// never set, so a megabyte costs what a line does.
+TEST(SceneRenderer, ALongTextDrawsAsThePartItsBoxShows) {
+    struct Case {
+        bool turned;
+        Align align;
+    };
+    const Case cases[] = {{false, Align::Left}, {false, Align::Center}, {true, Align::Right}};
+    const std::string seen = "Magnus Carlsen \xD7\x90 \xC3\xA9 ";
+    std::string head, tail;
+    while (head.size() < 3000) head += seen;
+    std::string megabyte;
+    while (megabyte.size() < (1u << 20)) megabyte += seen;
+    for (const Case& c : cases) {
+        auto draw = [&](const std::string& labelText, const std::string& fieldText) {
+            Engine engine{Services{}};
+            engine.registerScreen("S", [&](Engine&, Object& screen) {
+                Object& half = screen.addChild("Half");
+                half.rect = {0, 0, 1, 1};
+                half.turned = c.turned;
+                Object& label = half.addChild("Label");
+                label.rect = {0, 0, 1, 0.5f};
+                label.label = Label{labelText, Color{255, 255, 255, 255}, 0.5f, c.align, false};
+                Object& field = half.addChild("Field");
+                field.rect = {0, 0.5f, 1, 0.5f};
+                field.inputField = InputField{fieldText, "Name", 0, {}};
+            });
+            engine.loadScreenNow("S");
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 300, 100, 32, SDL_PIXELFORMAT_RGB888);
+            SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+            std::vector<std::uint32_t> pixels;
+            {
+                SceneRenderer scene(renderer);
+                scene.layout(engine, 300, 100, DrawState{});
+                scene.draw(scene.damage(true));
+                const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
+                pixels.assign(p, p + surface->h * surface->pitch / 4);
+            }
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(surface);
+            return pixels;
+        };
+        const std::vector<std::uint32_t> shortOnes = draw(head, head);
+        EXPECT_EQ(draw(head + megabyte, megabyte + head), shortOnes) << "turned " << c.turned;
+        EXPECT_NE(draw(head, head + "x"), shortOnes) << "the field's last letter shows";
+    }
+}
+
 // A faded round button is one shape: no pixel row across its middle is drawn
 // twice (the halves overlapping) or left out, whatever the box's size.
 TEST(SceneRenderer, FadedRoundButtonHasNoSeamAcrossItsMiddle) {
