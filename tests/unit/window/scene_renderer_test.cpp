@@ -163,6 +163,20 @@ TEST(SceneRenderer, ALongTextDrawsAsThePartItsBoxShows) {
         const std::vector<std::uint32_t> shortOnes = draw(head, head);
         EXPECT_EQ(draw(head + megabyte, megabyte + head), shortOnes) << "turned " << c.turned;
         EXPECT_NE(draw(head, head + "x"), shortOnes) << "the field's last letter shows";
+        // The field's text fills it from edge to edge: ink within a letter of
+        // both (the field is the lower half, or the upper one turned; the
+        // background is the corner's colour).
+        const int y0 = c.turned ? 0 : 50;
+        const std::uint32_t background = shortOnes[(y0 + 1) * 300 + 1] & 0xFFFFFF;
+        int left = 300, right = -1;
+        for (int y = y0 + 5; y < y0 + 45; ++y)
+            for (int x = 0; x < 300; ++x)
+                if ((shortOnes[y * 300 + x] & 0xFFFFFF) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_LT(left, 40) << "turned " << c.turned;
+        EXPECT_GT(right, 260) << "turned " << c.turned;
     }
 }
 
