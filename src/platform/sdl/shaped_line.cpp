@@ -1,6 +1,7 @@
 #include "platform/sdl/shaped_line.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,15 +81,29 @@ SDL_Surface* renderLine(TTF_Font* font, std::string_view utf8, SDL_Color ink) {
         TTF_SetError("Text has zero width");
         return nullptr;
     }
+    // One run (a name in one script) is its own surface.
+    if (pieces.size() == 1) return pieces.front();
     SDL_Surface* line = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (line) {
-        // SDL_ttf's own background: the ink, fully transparent.
-        SDL_FillRect(line, nullptr, SDL_MapRGBA(line->format, ink.r, ink.g, ink.b, 0));
+        // Pieces abut and are as tall as the font, so they are copied row by
+        // row with no fill first (SDL's fill and blit cost more than the shaping).
+        const Uint32 clear = SDL_MapRGBA(line->format, ink.r, ink.g, ink.b, 0);  // SDL_ttf's background
         int x = 0;
         for (SDL_Surface* piece : pieces) {
-            SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
-            SDL_Rect at{x, 0, piece->w, piece->h};
-            SDL_BlitSurface(piece, nullptr, line, &at);
+            const bool copyable = piece->format->format == SDL_PIXELFORMAT_ARGB8888;
+            for (int y = 0; y < h; ++y) {
+                auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(line->pixels) + y * line->pitch) + x;
+                if (copyable && y < piece->h)
+                    std::memcpy(to, static_cast<const Uint8*>(piece->pixels) + y * piece->pitch,
+                                static_cast<std::size_t>(piece->w) * 4);
+                else
+                    std::fill(to, to + piece->w, clear);
+            }
+            if (!copyable) {
+                SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
+                SDL_Rect at{x, 0, piece->w, piece->h};
+                SDL_BlitSurface(piece, nullptr, line, &at);
+            }
             x += piece->w;
         }
     }
@@ -99,6 +114,9 @@ SDL_Surface* renderLine(TTF_Font* font, std::string_view utf8, SDL_Color ink) {
 int caretX(TTF_Font* font, std::string_view utf8, std::size_t byteOffset) {
     if (!font) return 0;
     byteOffset = std::min(byteOffset, utf8.size());
+    // Inside a character: before it, as a cut character would measure as another.
+    while (byteOffset > 0 && byteOffset < utf8.size() && (static_cast<unsigned char>(utf8[byteOffset]) & 0xC0) == 0x80)
+        --byteOffset;
     int w = 0, h = 0;
     if (!hasRightToLeft(utf8)) return size(font, utf8.substr(0, byteOffset), w, h) ? w : 0;
     const VisualLine line = visualRuns(utf8);
@@ -109,6 +127,7 @@ int caretX(TTF_Font* font, std::string_view utf8, std::size_t byteOffset) {
         if (byteOffset > run.begin && byteOffset <= run.end) {
             int pw = 0;
             if (!sizeRun(font, utf8, run, byteOffset, pw, h)) return 0;
+            pw = std::min(pw, rw);  // a mark's ink alone can reach past the run's
             return run.rtl ? x + rw - pw : x + pw;
         }
         x += rw;
