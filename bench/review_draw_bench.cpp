@@ -7,6 +7,7 @@
 //   FirstDrawColdRenderer: a new renderer each time: fonts and every text cold.
 #include <benchmark/benchmark.h>
 
+#include "art/app_pictures.h"
 #include "clock/prefs_keys.h"
 #include "platform/game_recorder.h"
 #include "platform/headless/headless_backend.h"
@@ -57,7 +58,7 @@ struct Review {
 
 void BM_ReviewRedraw(benchmark::State& state) {
     Review review;
-    tw::OffscreenRenderer renderer;
+    tw::OffscreenRenderer renderer(tw::appPictures());
     tw::RgbImage out;
     if (!review.showsTheGame()) state.SkipWithError("the review does not show the 200-move game");
     if (!renderer.render(review.backend.engine(), kW, kH, out)) state.SkipWithError("no renderer");
@@ -70,7 +71,7 @@ BENCHMARK(BM_ReviewRedraw)->Unit(benchmark::kMillisecond);
 
 void BM_ReviewOpenAndDraw(benchmark::State& state) {
     Review review;
-    tw::OffscreenRenderer renderer;
+    tw::OffscreenRenderer renderer(tw::appPictures());
     tw::RgbImage out;
     if (!renderer.render(review.backend.engine(), kW, kH, out)) state.SkipWithError("no renderer");
     for (auto _ : state) {
@@ -85,7 +86,7 @@ void BM_ReviewFirstDrawColdRenderer(benchmark::State& state) {
     Review review;
     tw::RgbImage out;
     for (auto _ : state) {
-        tw::OffscreenRenderer renderer;
+        tw::OffscreenRenderer renderer(tw::appPictures());
         if (!renderer.render(review.backend.engine(), kW, kH, out)) state.SkipWithError("no renderer");
         benchmark::DoNotOptimize(out.pixels.data());
     }

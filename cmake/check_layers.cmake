@@ -1,6 +1,7 @@
-# Fails on an #include "..." that crosses the layers of DESIGN.md §1.
+# Fails on an #include "..." that crosses the layers of DESIGN.md §1, and on
+# an #include <...> of a backend's library outside that backend.
 # Run: cmake -DTW_SRC=<repo>/src -P check_layers.cmake
-# Prints each violation as  file:line: LAYER may not include "X".
+# Prints each violation as  file:line: LAYER may not include "X" (or <X>).
 cmake_minimum_required(VERSION 3.25)
 cmake_policy(SET CMP0007 NEW)
 
@@ -20,6 +21,8 @@ set(TW_LAYER_TABLE
   # widgets; the interstitial advert is shown on the game and menu screens.
   "clock:platform,timing,record,ads"
   "ads:platform,timing,record"
+  # art/ draws the app's pictures; the app hands them to the renderer.
+  "art:platform"
   "timecontrols:platform,timing,record,clock,ads"
   "menus:platform,timing,record,clock,ads"
   "sharing:platform,timing,record,clock"
@@ -28,9 +31,13 @@ set(TW_LAYER_TABLE
   # their components.
   "screens:platform,timing,record,clock,ads,timecontrols,menus,sharing,review,screens,config"
   "app:*")
-# Known exceptions, each with its reason (no include shows them):
-#   platform/sdl/pictures.cpp draws the app's artwork inside the renderer;
-#   it includes nothing of the app, so it stays until the renderer is split.
+
+# The backends' libraries: a header matching the pattern, and the layers that
+# may include it (the platform and the app's logic stay free of them).
+set(TW_LIBRARY_TABLE
+  "SDL[^/]*\\.h|X11/.*|fribidi.*:platform/sdl,app"
+  "sqlite3\\.h:platform/sqlite"
+  "jni\\.h:platform/jni")
 
 if(NOT TW_SRC)
   get_filename_component(TW_SRC "${CMAKE_CURRENT_LIST_DIR}/../src" ABSOLUTE)
@@ -45,6 +52,18 @@ foreach(row IN LISTS TW_LAYER_TABLE)
   string(REPLACE "," ";" allowed "${allowed}")
   list(APPEND layers "${name}")
   set("may_${name}" "${name};${allowed}")
+endforeach()
+set(libraries "")
+foreach(row IN LISTS TW_LIBRARY_TABLE)
+  string(FIND "${row}" ":" colon REVERSE)
+  string(SUBSTRING "${row}" 0 ${colon} pattern)
+  math(EXPR from "${colon} + 1")
+  string(SUBSTRING "${row}" ${from} -1 allowed)
+  string(REPLACE "," ";" allowed "${allowed}")
+  list(LENGTH libraries n)
+  list(APPEND libraries ${n})
+  set("library_${n}" "${pattern}")
+  set("library_${n}_in" "${allowed}")
 endforeach()
 
 # The layer of a path relative to src/: the longest layer directory it is in.
@@ -74,7 +93,7 @@ foreach(rel IN LISTS files)
     continue()
   endif()
   file(READ "${TW_SRC}/${rel}" text)
-  if(NOT text MATCHES "#[ \t]*include[ \t]*\"")
+  if(NOT text MATCHES "#[ \t]*include")
     continue()
   endif()
   # One list element a line: neutralise the characters lists treat specially.
@@ -87,6 +106,16 @@ foreach(rel IN LISTS files)
   set(lineno 0)
   foreach(line IN LISTS lines)
     math(EXPR lineno "${lineno} + 1")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
+      set(inc "${CMAKE_MATCH_1}")
+      foreach(n IN LISTS libraries)
+        if(inc MATCHES "^(${library_${n}})$" AND NOT layer IN_LIST "library_${n}_in")
+          message("src/${rel}:${lineno}: ${layer} may not include <${inc}>")
+          math(EXPR failures "${failures} + 1")
+        endif()
+      endforeach()
+      continue()
+    endif()
     if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
       continue()
     endif()

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "art/app_pictures.h"
 #include "app/record_commands.h"
 #include "app/switchable_network.h"
 #include "app/window_script.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
 
     tw::SqlitePreferenceStore prefs(options.prefsPath.empty() ? tw::defaultPreferencesPath() : options.prefsPath);
     tw::GameStore games(options.gamesPath.empty() ? tw::defaultGamesPath() : options.gamesPath);
-    tw::DesktopWindow window;
+    tw::DesktopWindow window(tw::appPictures());
     if (!window.open("Tockwise", options.width, options.height)) return 1;
     window.setSceneColors({tw::look::kBackground, tw::look::kText, tw::look::kInk, tw::look::kPanel, tw::look::kAccent,
                            tw::look::kAccent});

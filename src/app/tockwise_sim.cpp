@@ -13,6 +13,7 @@
 #include "platform/headless/sim_driver.h"
 #include "screens/screens.h"
 #if TW_HAVE_RENDER
+#include "art/app_pictures.h"
 #include "platform/sdl/scene_layout.h"
 #include "platform/sdl/scene_renderer.h"
 #endif
@@ -109,7 +110,9 @@ int main(int argc, char** argv) {
     };
     config.launchScreen = tw::kLaunchScreen;
 #if TW_HAVE_RENDER
-    config.rasteriser = tw::renderSceneToRgb;
+    config.rasteriser = [](tw::Engine& engine, int w, int h, tw::RgbImage& out) {
+        return tw::renderSceneToRgb(tw::appPictures(), engine, w, h, out);
+    };
 #endif
 #if TW_HAVE_SQLITE
     config.openDurableStore = [](const std::string& path) -> std::unique_ptr<tw::PreferenceStore> {

@@ -1,5 +1,7 @@
 #include "platform/headless/headless_ads.h"
 
+#include <algorithm>
+
 namespace tw {
 
 void HeadlessInterstitial::registerWith(Object& owner) {
@@ -47,19 +49,31 @@ bool HeadlessInterstitial::fire(AdEvent event, const std::string& error) {
 }
 
 std::shared_ptr<Interstitial> HeadlessAds::create(const std::string& placementId) {
-    int number = int(all_.size()) + 1;
-    all_.push_back(std::make_shared<HeadlessInterstitial>(journal_, number));
+    // Dropping when the kept ones have doubled costs O(1) a creation.
+    if (kept_.size() >= 2 * keptAfterDrop_ + 16) dropSilent();
+    const int number = ++created_;
+    kept_.push_back(std::make_shared<HeadlessInterstitial>(journal_, number));
     journal_.add("ads create " + placementId + " " + std::to_string(number));
-    return all_.back();
+    return kept_.back();
 }
 
-HeadlessInterstitial* HeadlessAds::get(int number) const {
-    if (number < 1 || number > int(all_.size())) return nullptr;
-    return all_[std::size_t(number - 1)].get();
+std::shared_ptr<HeadlessInterstitial> HeadlessAds::get(int number) const {
+    auto it = std::lower_bound(kept_.begin(), kept_.end(), number,
+                               [](const std::shared_ptr<HeadlessInterstitial>& i, int n) { return i->number() < n; });
+    if (it == kept_.end() || (*it)->number() != number) return nullptr;
+    return *it;
 }
 
 void HeadlessAds::orphanAll() {
-    for (auto& i : all_) i->orphan();
+    for (auto& i : kept_) i->orphan();
+}
+
+void HeadlessAds::dropSilent() {
+    std::erase_if(kept_, [this](const std::shared_ptr<HeadlessInterstitial>& i) {
+        if (i.use_count() > 1) return false;  // the app (or a report under way) holds it
+        return i->owner() == 0 || (objectExists_ && !objectExists_(i->owner()));
+    });
+    keptAfterDrop_ = kept_.size();
 }
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 // The headless advertising SDK: every call is journalled ("ads create
 // PLACEMENT N", "ads load N", ...) and the callbacks fire only when the script
-// says so. N counts interstitials from 1 in the order they were created.
+// says so. N counts interstitials from 1 in the order they were created; a
+// number is never given twice.
 #pragma once
 
 #include <functional>
@@ -55,14 +56,31 @@ public:
     void initialise() override { journal_.add("ads init"); }
     std::shared_ptr<Interstitial> create(const std::string& placementId) override;
 
-    // Like the real SDK, it keeps every interstitial alive while it may still report.
-    const std::vector<std::shared_ptr<HeadlessInterstitial>>& all() const { return all_; }
-    HeadlessInterstitial* get(int number) const;
+    // How many were created: the numbers given so far are 1..created().
+    int created() const { return created_; }
+
+    // Like the real SDK, it keeps an interstitial alive while it may still
+    // report: while the app holds it, or while the object it was registered
+    // with exists (a disposed one too: its reports still reach that object's
+    // components). The others are dropped now and then; no report can tell,
+    // as a report needs the registered object.
+    // The kept ones, oldest first.
+    const std::vector<std::shared_ptr<HeadlessInterstitial>>& kept() const { return kept_; }
+    // nullptr when that number was never given or was dropped.
+    std::shared_ptr<HeadlessInterstitial> get(int number) const;
+    // Whether a registered object still exists. Without it, only those never
+    // registered (or orphaned) and let go of by the app are dropped.
+    void setObjectExists(std::function<bool(ObjectId)> exists) { objectExists_ = std::move(exists); }
     void orphanAll();
 
 private:
+    void dropSilent();
+
     Journal& journal_;
-    std::vector<std::shared_ptr<HeadlessInterstitial>> all_;
+    int created_ = 0;
+    std::vector<std::shared_ptr<HeadlessInterstitial>> kept_;  // by number
+    std::size_t keptAfterDrop_ = 0;
+    std::function<bool(ObjectId)> objectExists_;
 };
 
 }  // namespace tw

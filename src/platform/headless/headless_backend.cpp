@@ -8,6 +8,7 @@
 namespace tw {
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(options)) {
+    ads_.setObjectExists([this](ObjectId id) { return engine_ && engine_->find(id); });
     display_.setRasteriser(options_.rasteriser);
     if (options_.openStore) openDurableStore();
     else store_ = std::make_unique<MemoryPreferenceStore>();
@@ -101,17 +102,19 @@ std::string HeadlessBackend::setDevice(bool onDevice) {
 }
 
 std::string HeadlessBackend::adEvent(AdEvent event, const std::string& error, int number) {
-    const auto& all = ads_.all();
-    if (all.empty()) return "no interstitial has been created";
-    std::vector<HeadlessInterstitial*> targets;
+    const int created = ads_.created();
+    if (created == 0) return "no interstitial has been created";
+    if (number > created) return "no interstitial " + std::to_string(number) + " (" + std::to_string(created) + " created)";
+    // Held here while the handlers run: one may create an interstitial, and
+    // the SDK may drop the ones it alone holds then. One that was dropped
+    // could not have reported.
+    std::vector<std::shared_ptr<HeadlessInterstitial>> targets;
     if (number < 0) {
-        for (auto& i : all) targets.push_back(i.get());
-    } else {
-        HeadlessInterstitial* i = number == 0 ? all.back().get() : ads_.get(number);
-        if (!i) return "no interstitial " + std::to_string(number) + " (" + std::to_string(all.size()) + " created)";
-        targets.push_back(i);
+        targets = ads_.kept();
+    } else if (auto i = ads_.get(number == 0 ? created : number)) {
+        targets.push_back(std::move(i));
     }
-    for (HeadlessInterstitial* i : targets)
+    for (const auto& i : targets)
         if (i->owner() != 0 && engine_->find(i->owner())) i->fire(event, error);
     return {};
 }

@@ -605,7 +605,7 @@ private:
 
     std::string adLine(CheckedHost& host) {
         if (windowSafe_) return {};
-        const std::size_t count = host.backend().ads().all().size();
+        const std::size_t count = std::size_t(host.backend().ads().created());
         if (count == 0) return {};
         static const char* kEvents[] = {"loaded", "impression", "clicked", "closed", "destroyed", "failed"};
         std::string line = std::string("ad ") + kEvents[uniform(0, 5)];

@@ -2,7 +2,8 @@
 // expectations. Every "expect" counts once, passed or failed; a command that
 // cannot be carried out (unknown command or target, wrong type, bad words)
 // counts as a failure. Failures are reported as "file:line: ..." lines, the
-// expectations' ones as "file:line: expected ..., got ...".
+// expectations' ones as "file:line: expected ..., got ...". What each
+// command does is its row in scenario_verbs.h.
 //
 // The runner holds no engine pointer between commands: a relaunch may
 // replace the host's engine at any command.
@@ -36,11 +37,6 @@ public:
     float frameTime() const { return dt_; }
 
 private:
-    struct Context;
-    std::string dispatch(Context& cx);
-    std::string runFrames(double frames);
-    std::string runExpect(Context& cx);
-
     ScenarioHost& host_;
     Output output_;
     ScenarioTally tally_;

@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/scenario_runner.h"
+#include "platform/headless/scenario_verbs.h"
 
 namespace tw {
 
@@ -20,7 +21,9 @@ void printLine(const std::string& line) {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "%s\nusage: tockwise-sim [--prefs PATH] FILE...\n"
-                 "  --prefs PATH  use the durable store at PATH; it is emptied before each file\n",
+                 "       tockwise-sim --commands\n"
+                 "  --prefs PATH  use the durable store at PATH; it is emptied before each file\n"
+                 "  --commands    print the commands of the scenario language\n",
                  why);
     return 2;
 }
@@ -40,6 +43,9 @@ int runSimulator(int argc, char** argv, const SimConfig& config) {
         if (a == "--prefs") {
             if (++i >= argc) return usage("--prefs needs a path");
             prefsPath = argv[i];
+        } else if (a == "--commands") {
+            std::fputs(scenarioReference().c_str(), stdout);
+            return 0;
         } else if (a == "--help" || a == "-h") {
             return usage("runs scenario files against the headless backend");
         } else if (a.size() > 1 && a.front() == '-') {

@@ -1,7 +1,8 @@
 // The command line of the scenario driver: `[--prefs PATH] FILE...`. Each file
 // is a fresh run; failures and dumps go to stdout, and the last line is
 // "N passed, M failed". Returns the process exit status: 0 when nothing
-// failed, 1 when something did, 2 on a bad command line.
+// failed, 1 when something did, 2 on a bad command line. `--commands` prints
+// the language reference instead and returns 0.
 #pragma once
 
 #include <functional>

@@ -9,6 +9,7 @@
 
 #include <SDL_syswm.h>
 
+#include "platform/sdl/x11_clipboard.h"
 #include "platform/text.h"
 
 namespace tw {
@@ -61,7 +62,7 @@ std::string limitCodePoints(const std::string& s, int limit) {
 }
 }  // namespace
 
-DesktopWindow::DesktopWindow() = default;
+DesktopWindow::DesktopWindow(const PictureSource& pictures) : pictures_(pictures) {}
 
 DesktopWindow::~DesktopWindow() {
     scene_.reset();
@@ -104,7 +105,7 @@ bool DesktopWindow::makeRenderer() {
         std::fprintf(stderr, "tockwise: window: no software renderer: %s\n", SDL_GetError());
         return false;
     }
-    scene_ = std::make_unique<SceneRenderer>(renderer_, colors_);
+    scene_ = std::make_unique<SceneRenderer>(renderer_, pictures_, colors_);
     fullRedraw_ = true;
     return true;
 }
@@ -334,14 +335,11 @@ bool DesktopWindow::keyDown(const SDL_KeyboardEvent& key, std::optional<std::int
         return true;
     }
     if (sym == SDLK_v && (key.keysym.mod & KMOD_CTRL)) {
-        if (char* clip = SDL_GetClipboardText()) {
-            std::string pasted = clip;
-            SDL_free(clip);
-            // A field holds one line: line breaks in pasted text become spaces.
-            std::replace(pasted.begin(), pasted.end(), '\n', ' ');
-            std::erase(pasted, '\r');
-            if (!pasted.empty()) edit(editedText() + pasted);
-        }
+        std::string pasted = clipboardText(window_);
+        // A field holds one line: line breaks in pasted text become spaces.
+        std::replace(pasted.begin(), pasted.end(), '\n', ' ');
+        std::erase(pasted, '\r');
+        if (!pasted.empty()) edit(editedText() + pasted);
         return true;
     }
     if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_TAB) {

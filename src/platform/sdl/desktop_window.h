@@ -28,7 +28,8 @@ struct DrawStats {
 
 class DesktopWindow : public Presenter, public Display, public KeyInput {
 public:
-    DesktopWindow();
+    // Draws the pictures of `pictures` (the app's; not owned, it outlives the window).
+    explicit DesktopWindow(const PictureSource& pictures);
     ~DesktopWindow() override;
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
@@ -106,6 +107,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
+    const PictureSource& pictures_;
     SceneColors colors_;
     bool fullRedraw_ = true;
     bool closeRequested_ = false;

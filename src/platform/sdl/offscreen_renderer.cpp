@@ -20,7 +20,7 @@ struct OffscreenRenderer::Target {
     }
 };
 
-OffscreenRenderer::OffscreenRenderer() = default;
+OffscreenRenderer::OffscreenRenderer(const PictureSource& pictures) : pictures_(pictures) {}
 OffscreenRenderer::~OffscreenRenderer() = default;
 
 bool OffscreenRenderer::render(Engine& engine, int w, int h, RgbImage& out) {
@@ -35,7 +35,7 @@ bool OffscreenRenderer::render(Engine& engine, int w, int h, RgbImage& out) {
             reported_ = true;
             return false;
         }
-        t->scene = std::make_unique<SceneRenderer>(t->renderer);
+        t->scene = std::make_unique<SceneRenderer>(t->renderer, pictures_);
         t->w = w;
         t->h = h;
         target_ = std::move(t);
@@ -52,14 +52,19 @@ bool OffscreenRenderer::render(Engine& engine, int w, int h, RgbImage& out) {
     return SDL_RenderReadPixels(target_->renderer, nullptr, SDL_PIXELFORMAT_RGB24, out.pixels.data(), w * 3) == 0;
 }
 
-std::function<bool(Engine&, int, int, RgbImage&)> makeOffscreenRasteriser() {
-    auto renderer = std::make_shared<OffscreenRenderer>();
+std::function<bool(Engine&, int, int, RgbImage&)> makeOffscreenRasteriser(const PictureSource& pictures) {
+    auto renderer = std::make_shared<OffscreenRenderer>(pictures);
     return [renderer](Engine& engine, int w, int h, RgbImage& out) { return renderer->render(engine, w, h, out); };
 }
 
-bool renderSceneToRgb(Engine& engine, int w, int h, RgbImage& out) {
-    thread_local OffscreenRenderer renderer;
-    return renderer.render(engine, w, h, out);
+bool renderSceneToRgb(const PictureSource& pictures, Engine& engine, int w, int h, RgbImage& out) {
+    thread_local const PictureSource* source = nullptr;
+    thread_local std::unique_ptr<OffscreenRenderer> renderer;
+    if (!renderer || source != &pictures) {
+        renderer = std::make_unique<OffscreenRenderer>(pictures);
+        source = &pictures;
+    }
+    return renderer->render(engine, w, h, out);
 }
 
 }  // namespace tw

@@ -8,13 +8,15 @@
 #include <memory>
 
 #include "platform/engine.h"
+#include "platform/picture_source.h"
 #include "platform/services.h"
 
 namespace tw {
 
 class OffscreenRenderer {
 public:
-    OffscreenRenderer();
+    // Draws the pictures of `pictures` (not owned; it outlives the renderer).
+    explicit OffscreenRenderer(const PictureSource& pictures);
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
@@ -24,15 +26,16 @@ public:
 
 private:
     struct Target;
+    const PictureSource& pictures_;
     std::unique_ptr<Target> target_;
     bool reported_ = false;
 };
 
 // A rasteriser for the headless driver that owns its own OffscreenRenderer.
-std::function<bool(Engine&, int, int, RgbImage&)> makeOffscreenRasteriser();
+std::function<bool(Engine&, int, int, RgbImage&)> makeOffscreenRasteriser(const PictureSource& pictures);
 
-// The same through one OffscreenRenderer per thread, for callers that take a
-// plain function.
-bool renderSceneToRgb(Engine& engine, int w, int h, RgbImage& out);
+// The same through one OffscreenRenderer per thread (made again when another
+// source is handed in), for rasterisers copied to several threads.
+bool renderSceneToRgb(const PictureSource& pictures, Engine& engine, int w, int h, RgbImage& out);
 
 }  // namespace tw

@@ -10,7 +10,7 @@
 
 #include "platform/sdl/chart_paint.h"
 #include "platform/sdl/damage_regions.h"
-#include "platform/sdl/pictures.h"
+#include "platform/sdl/rounded_rect.h"
 #include "platform/sdl/text_fit.h"
 
 namespace tw {
@@ -45,8 +45,8 @@ Color inkFor(Color background, const SceneColors& colors) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SceneColors colors)
-    : renderer_(renderer), colors_(colors), cache_(renderer) {
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const PictureSource& pictures, SceneColors colors)
+    : renderer_(renderer), pictures_(pictures), colors_(colors), cache_(renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -133,7 +133,7 @@ void SceneRenderer::drawImage(const DrawItem& item, const SDL_Rect&) {
     }
     const SDL_Rect& box = item.box;
     if (box.w <= 0 || box.h <= 0 || color.a == 0) return;
-    if (!image.picture.empty() && isKnownPicture(image.picture)) {
+    if (!image.picture.empty() && pictures_.knows(image.picture)) {
         if (const TextureCache::Entry* c = picture(image.picture, box.w, box.h, color, item.turned)) {
             copy(*c, nullptr, box, item.opacity);
             return;
@@ -257,10 +257,10 @@ const TextureCache::Entry* SceneRenderer::fieldEnd(const std::string& shown, int
 
 const TextureCache::Entry* SceneRenderer::picture(const std::string& name, int w, int h, Color tint, bool turned) {
     PictureRaster raster;
-    if (!isTintablePicture(name)) tint = Color{255, 255, 255, tint.a};
+    if (!pictures_.tintable(name)) tint = Color{255, 255, 255, tint.a};
     std::string key = "p:" + name + ":" + std::to_string(w) + "x" + std::to_string(h) + TextureCache::lookKey(tint, turned);
     if (const TextureCache::Entry* c = cache_.find(key)) return drawable(c);
-    if (!rasterPicture(name, w, h, raster)) return nullptr;
+    if (!pictures_.raster(name, w, h, raster)) return nullptr;
     return drawable(cache_.remember(std::move(key), surfaceFrom(raster), tint, turned));
 }
 

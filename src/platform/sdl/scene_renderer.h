@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include "platform/engine.h"
+#include "platform/picture_source.h"
 #include "platform/services.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/scene_layout.h"
@@ -34,8 +35,9 @@ struct SceneColors {
 
 class SceneRenderer {
 public:
-    // Draws through `renderer` (not owned; a software renderer on a surface).
-    explicit SceneRenderer(SDL_Renderer* renderer, SceneColors colors = {});
+    // Draws through `renderer` (not owned; a software renderer on a surface)
+    // the pictures of `pictures` (not owned; it outlives the renderer).
+    SceneRenderer(SDL_Renderer* renderer, const PictureSource& pictures, SceneColors colors = {});
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -83,6 +85,7 @@ private:
                        Color tint, bool turned);
 
     SDL_Renderer* renderer_;
+    const PictureSource& pictures_;
     SceneColors colors_;
     FontLibrary fonts_;
     TextureCache cache_;

@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "platform/scene.h"
-#include "platform/sdl/pictures.h"
+#include "platform/picture_source.h"
 
 namespace tw {
 

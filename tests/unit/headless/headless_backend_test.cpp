@@ -3,6 +3,7 @@
 // that must not reach a destroyed owner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -108,6 +109,63 @@ TEST(HeadlessAds, ReportsStopWhenTheRegisteredObjectIsGone) {
     backend.runFrame(0.1f);
     EXPECT_EQ(backend.adEvent(AdEvent::Loaded, "", -1), "");
     EXPECT_EQ(heard, 2);
+}
+
+// Replaces its interstitial on each call, as the advert component does: the
+// ones it let go of still report while their object exists.
+struct AdReplacer : Component {
+    std::string_view className() const override { return "replacer"; }
+    int* heard = nullptr;
+    void awake() override { replace(); }
+    void replace() {
+        ad = services().ads->create("p");
+        ad->registerWith(object());
+        ad->onLoaded([this] { ++*heard; });
+    }
+    std::shared_ptr<Interstitial> ad;
+};
+
+// Over a long run the SDK keeps only the interstitials that may still report;
+// numbers run on, and a report to a dropped one is as silent as before.
+TEST(HeadlessAds, DropsOnlyInterstitialsThatCanNoLongerReport) {
+    int heard = 0;
+    AdReplacer* replacer = nullptr;
+    HeadlessBackend backend({[&](Engine& e) {
+                                 e.registerScreen("A", [&](Engine&, Object& s) {
+                                     replacer = &s.addChild("replacer").addComponent<AdReplacer>();
+                                     replacer->heard = &heard;
+                                 });
+                             },
+                             {},
+                             {},
+                             {}});
+    for (int i = 0; i < 200; ++i) {  // 1..200, each on an object the next load destroys
+        ASSERT_EQ(backend.load("A"), "");
+        backend.runFrame(0.1f);
+    }
+    for (int i = 0; i < 100; ++i) replacer->replace();  // 201..300, all on the live object
+    const HeadlessAds& ads = backend.ads();
+    EXPECT_EQ(ads.created(), 300);
+    EXPECT_LT(ads.kept().size(), 150u) << "the ones of destroyed objects are dropped";
+    for (int n = 200; n <= 300; ++n) EXPECT_NE(ads.get(n), nullptr) << n << " may still report";
+
+    EXPECT_EQ(ads.get(5), nullptr);
+    EXPECT_EQ(backend.adEvent(AdEvent::Loaded, "", 5), "") << "a dropped number is no error";
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(backend.adEvent(AdEvent::Loaded, "", 250), "");
+    EXPECT_EQ(heard, 1) << "let go of by the app, its object alive: it reports";
+    EXPECT_EQ(backend.adEvent(AdEvent::Loaded, "", -1), "");
+    EXPECT_EQ(heard, 102) << "every one on the live object, none other";
+    EXPECT_EQ(backend.adEvent(AdEvent::Loaded, "", 301), "no interstitial 301 (300 created)");
+
+    backend.relaunch();
+    ASSERT_EQ(backend.load("A"), "");
+    backend.runFrame(0.1f);
+    const std::vector<std::string>& lines = backend.journal().lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ads create p 301"), lines.end()) << "numbers run on across runs";
+    for (int i = 0; i < 300; ++i) replacer->replace();
+    EXPECT_EQ(ads.get(250), nullptr) << "orphaned by the relaunch";
+    EXPECT_EQ(ads.created(), 601);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "art/app_pictures.h"
 #include "clock/prefs_keys.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/scene_renderer.h"
@@ -75,7 +76,7 @@ TEST(LabelFit, EveryLabelFitsItsBoxOnOneLineAtEverySize) {
             SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
             ASSERT_NE(renderer, nullptr);
             {
-                SceneRenderer scene(renderer);
+                SceneRenderer scene(renderer, appPictures());
                 ASSERT_TRUE(scene.fontsReady());
                 scene.layout(backend.engine(), size.w, size.h, DrawState{});
                 scene.draw(scene.damage(true));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "art/app_pictures.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/scene_renderer.h"
 #include "screens/look.h"
@@ -46,7 +47,9 @@ Picture readPicture(const std::string& path) {
 TEST(SharePicture, IsTheFrameWithThePanelAndTheNextShareReplacesIt) {
     HeadlessOptions options;
     options.registerScreens = registerAllScreens;
-    options.rasteriser = renderSceneToRgb;
+    options.rasteriser = [](Engine& engine, int w, int h, RgbImage& out) {
+        return renderSceneToRgb(appPictures(), engine, w, h, out);
+    };
     HeadlessBackend app(options);
     app.load("MainMenu");
     app.runFrame(1.0f / 60);

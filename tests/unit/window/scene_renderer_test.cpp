@@ -14,7 +14,7 @@ struct Fixture {
     Engine engine{Services{}};
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 400, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<SceneRenderer> scene = std::make_unique<SceneRenderer>(renderer);
+    std::unique_ptr<SceneRenderer> scene = std::make_unique<SceneRenderer>(renderer, noPictures());
     Object* top = nullptr;
     Object* far = nullptr;
     Object* near = nullptr;
@@ -182,6 +182,64 @@ TEST(SceneRenderer, ALongTextDrawsAsThePartItsBoxShows) {
 
 // A faded round button is one shape: no pixel row across its middle is drawn
 // twice (the halves overlapping) or left out, whatever the box's size.
+// A source of two pictures: "left", white over the left half of its box, and
+// "own", a blue of its own that takes no tint.
+class TwoPictures : public PictureSource {
+public:
+    static constexpr std::uint32_t kOwnBlue = 0x2040C0;
+    bool knows(std::string_view name) const override { return name == "left" || name == "own"; }
+    bool tintable(std::string_view name) const override { return name != "own"; }
+    bool raster(std::string_view name, int w, int h, PictureRaster& out) const override {
+        if (!knows(name) || w <= 0 || h <= 0) return false;
+        out.width = w;
+        out.height = h;
+        out.tintable = tintable(name);
+        out.argb.assign(std::size_t(w) * h, 0);
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < (name == "own" ? w : w / 2); ++i)
+                out.argb[std::size_t(j) * w + i] = 0xFF000000u | (name == "own" ? kOwnBlue : 0xFFFFFFu);
+        return true;
+    }
+};
+
+// The renderer draws the pictures of the source it was handed: tinted with the
+// image's colour unless the picture has colours of its own, and a plain
+// rectangle for a name the source does not know.
+TEST(SceneRenderer, DrawsThePicturesOfItsSource) {
+    const TwoPictures pictures;
+    const SceneColors colors;
+    Engine engine{Services{}};
+    engine.registerScreen("S", [](Engine&, Object& screen) {
+        const char* names[] = {"left", "own", "missing"};
+        for (int k = 0; k < 3; ++k) {
+            Object& o = screen.addChild(names[k]);
+            o.rect = {0.25f * k, 0, 0.25f, 1};
+            o.image = Image{Color{200, 40, 30, 255}, names[k], 0};
+        }
+    });
+    engine.loadScreenNow("S");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 100, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    {
+        SceneRenderer scene(renderer, pictures, colors);
+        scene.layout(engine, 400, 100, DrawState{});
+        scene.draw(scene.damage(true));
+    }
+    SDL_DestroyRenderer(renderer);
+    auto at = [&](int x, int y) {
+        return static_cast<const std::uint32_t*>(surface->pixels)[y * (surface->pitch / 4) + x] & 0xFFFFFF;
+    };
+    const std::uint32_t red = 0xC8281E;
+    const std::uint32_t clear = std::uint32_t(colors.clear.r) << 16 | std::uint32_t(colors.clear.g) << 8 | colors.clear.b;
+    EXPECT_EQ(at(25, 50), red) << "the picture's white, tinted";
+    EXPECT_EQ(at(75, 50), clear) << "the picture's transparent half";
+    EXPECT_EQ(at(150, 50), TwoPictures::kOwnBlue) << "a picture with its own colours is not tinted";
+    EXPECT_EQ(at(250, 50), red) << "an unknown name: a plain rectangle";
+    EXPECT_EQ(at(350, 50), clear);
+    SDL_FreeSurface(surface);
+}
+
 TEST(SceneRenderer, FadedRoundButtonHasNoSeamAcrossItsMiddle) {
     struct Case {
         int w, h;
@@ -201,7 +259,7 @@ TEST(SceneRenderer, FadedRoundButtonHasNoSeamAcrossItsMiddle) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
         {
-            SceneRenderer scene(renderer, SceneColors{});
+            SceneRenderer scene(renderer, noPictures(), SceneColors{});
             scene.layout(engine, W, H, DrawState{});
             scene.draw(scene.damage(true));
         }

@@ -28,7 +28,7 @@ TEST(ScreenSaver, HeldOffOnlyWhileAClockRuns) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
-        DesktopWindow window;
+        DesktopWindow window(noPictures());
         ASSERT_TRUE(window.open("screen saver", 240, 320)) << SDL_GetError();
         EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "SDL's default (held off) is undone when the window opens";
         Engine engine{Services{}};

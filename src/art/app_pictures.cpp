@@ -1,4 +1,4 @@
-#include "platform/sdl/pictures.h"
+#include "art/app_pictures.h"
 
 #include <algorithm>
 #include <array>
@@ -219,55 +219,47 @@ std::uint32_t over(std::uint32_t dst, std::uint32_t rgb, float alpha) {
     return (static_cast<std::uint32_t>(std::lround(oa * 255)) << 24) | mix(16) | mix(8) | mix(0);
 }
 
-}  // namespace
+class AppPictures final : public PictureSource {
+public:
+    bool knows(std::string_view name) const override { return lookup(name) != nullptr; }
 
-bool isKnownPicture(std::string_view name) { return lookup(name) != nullptr; }
+    bool tintable(std::string_view name) const override {
+        const Picture* p = lookup(name);
+        return !p || p->tintable;
+    }
 
-bool isTintablePicture(std::string_view name) {
-    const Picture* p = lookup(name);
-    return !p || p->tintable;
-}
-
-bool rasterPicture(std::string_view name, int w, int h, PictureRaster& out) {
-    const Picture* pic = lookup(name);
-    if (!pic || w <= 0 || h <= 0) return false;
-    out.width = w;
-    out.height = h;
-    out.tintable = pic->tintable;
-    out.argb.assign(static_cast<std::size_t>(w) * h, 0);
-    const float side = static_cast<float>(std::min(w, h));
-    const float ox = (w - side) / 2, oy = (h - side) / 2;
-    for (const Layer& layer : pic->layers) {
-        for (int j = 0; j < h; ++j) {
-            for (int i = 0; i < w; ++i) {
-                float alpha = 1;
-                if (!layer.wholeRect) {
-                    P p{(i + 0.5f - ox) / side, (j + 0.5f - oy) / side};
-                    alpha = std::clamp(0.5f - layer.sdf(p) * side, 0.0f, 1.0f);
+    bool raster(std::string_view name, int w, int h, PictureRaster& out) const override {
+        const Picture* pic = lookup(name);
+        if (!pic || w <= 0 || h <= 0) return false;
+        out.width = w;
+        out.height = h;
+        out.tintable = pic->tintable;
+        out.argb.assign(static_cast<std::size_t>(w) * h, 0);
+        const float side = static_cast<float>(std::min(w, h));
+        const float ox = (w - side) / 2, oy = (h - side) / 2;
+        for (const Layer& layer : pic->layers) {
+            for (int j = 0; j < h; ++j) {
+                for (int i = 0; i < w; ++i) {
+                    float alpha = 1;
+                    if (!layer.wholeRect) {
+                        P p{(i + 0.5f - ox) / side, (j + 0.5f - oy) / side};
+                        alpha = std::clamp(0.5f - layer.sdf(p) * side, 0.0f, 1.0f);
+                    }
+                    if (alpha <= 0) continue;
+                    std::uint32_t& px = out.argb[static_cast<std::size_t>(j) * w + i];
+                    px = over(px, layer.rgb, alpha);
                 }
-                if (alpha <= 0) continue;
-                std::uint32_t& px = out.argb[static_cast<std::size_t>(j) * w + i];
-                px = over(px, layer.rgb, alpha);
             }
         }
+        return true;
     }
-    return true;
-}
+};
 
-void rasterRoundedRect(int w, int h, float radius, PictureRaster& out) {
-    out.width = std::max(w, 0);
-    out.height = std::max(h, 0);
-    out.tintable = true;
-    out.argb.assign(static_cast<std::size_t>(out.width) * out.height, 0);
-    radius = std::clamp(radius, 0.0f, std::min(w, h) / 2.0f);
-    P half{w / 2.0f, h / 2.0f};
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) {
-            float d = box({i + 0.5f, j + 0.5f}, half, half, radius);
-            float alpha = std::clamp(0.5f - d, 0.0f, 1.0f);
-            out.argb[static_cast<std::size_t>(j) * w + i] =
-                (static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24) | 0xFFFFFF;
-        }
+}  // namespace
+
+const PictureSource& appPictures() {
+    static const AppPictures pictures;
+    return pictures;
 }
 
 }  // namespace tw

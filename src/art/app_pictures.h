@@ -1,0 +1,13 @@
+// The app's pictures, drawn by our own code from signed distance functions so
+// every size is sharp and anti-aliased: icons, logos, the house advert. The
+// app hands them to the renderer; the screens name them (Image::picture).
+#pragma once
+
+#include "platform/picture_source.h"
+
+namespace tw {
+
+// Lives for the whole program.
+const PictureSource& appPictures();
+
+}  // namespace tw
