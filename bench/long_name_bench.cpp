@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "art/app_pictures.h"
 #include "clock/prefs_keys.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/scene_renderer.h"
@@ -140,7 +141,7 @@ void run(benchmark::State& state, const std::string& screen, bool typeOneMore) {
     }
     const std::size_t sceneUp = heapInUse;
     heapPeak = sceneUp;
-    tw::SceneRenderer scene(target.renderer);
+    tw::SceneRenderer scene(target.renderer, tw::appPictures());
     if (!scene.fontsReady()) state.SkipWithError("no font");
     redraw(scene, s);
     state.counters["sceneMB"] = mb(sceneUp - start);

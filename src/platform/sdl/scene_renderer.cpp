@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "platform/sdl/chart_paint.h"
+#include "platform/sdl/bidi_runs.h"
 #include "platform/sdl/damage_regions.h"
 #include "platform/sdl/rounded_rect.h"
+#include "platform/sdl/shaped_line.h"
 #include "platform/sdl/text_fit.h"
 
 namespace tw {
@@ -194,6 +196,7 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     int px = std::max(6, static_cast<int>(std::lround(box.h * 0.42f)));
     const std::string& shown = item.fieldText;
     const bool placeholder = item.placeholder;
+    const bool rightToLeft = !placeholder && hasRightToLeft(shown) && visualRuns(shown).rtl;
 
     SDL_Rect inner{box.x + pad, box.y, innerW, box.h};
     SDL_Rect innerClip;
@@ -204,11 +207,15 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
         // One line: the end of a long text stays in view, where the caret is.
         if (const TextureCache::Entry* c = fieldEnd(shown, px, innerW, placeholder ? muted : ink, item.turned)) {
             textW = std::min(c->w, innerW);
-            // The end of the text, which a turned texture holds at its left.
-            SDL_Rect src{item.turned ? 0 : std::max(0, c->w - innerW), 0, textW, c->h};
-            int offX = 0, offY = (box.h - c->h) / 2;
+            // Where the text ends (the caret's side) shows: the right of a
+            // left-to-right line, the left of a right-to-left one, which is
+            // set against the field's right edge. A turned texture holds
+            // its right at its left.
+            const bool endOnRight = !rightToLeft;
+            SDL_Rect src{endOnRight != item.turned ? std::max(0, c->w - innerW) : 0, 0, textW, c->h};
+            int offX = rightToLeft ? innerW - textW : 0, offY = (box.h - c->h) / 2;
             if (item.turned) {
-                offX = innerW - textW;
+                offX = innerW - offX - textW;
                 offY = box.h - offY - c->h;
             }
             SDL_Rect dst{inner.x + offX, box.y + offY, textW, c->h};
@@ -216,10 +223,11 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
         }
     }
     if (item.focused) {
-        int caretX = placeholder ? 0 : textW;
+        const int caretW = std::max(2, box.h / 24);
+        int caretX = placeholder ? 0 : rightToLeft ? std::max(0, innerW - textW - caretW) : textW;
         int caretH = std::max(2, px);
         SDL_Rect caret{inner.x + std::min(caretX, std::max(0, innerW - 2)), box.y + (box.h - caretH) / 2,
-                       std::max(2, box.h / 24), caretH};
+                       caretW, caretH};
         if (item.turned) caret.x = inner.x + innerW - (caret.x - inner.x) - caret.w;
         fill(caret, colors_.caret, item.opacity);
     }
@@ -238,19 +246,19 @@ const TextureCache::Entry* SceneRenderer::fieldEnd(const std::string& shown, int
         for (std::size_t i = 0; i < shown.size(); ++i)
             if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80) starts.push_back(i);
         std::size_t lo = 0, hi = starts.size();  // the end from starts[k] on; k = 0 is all of it
+        const std::string_view all(shown);
         int w = 0, h = 0;
-        if (!starts.empty() && TTF_SizeUTF8(font, shown.c_str(), &w, &h) == 0 && w > innerW) {
+        if (!starts.empty() && measureLine(font, all, w, h) && w > innerW) {
             // Find the largest k whose end is still at least innerW wide.
             while (lo + 1 < hi) {
                 std::size_t mid = (lo + hi) / 2;
-                if (TTF_SizeUTF8(font, shown.c_str() + starts[mid], &w, &h) == 0 && w >= innerW)
+                if (measureLine(font, all.substr(starts[mid]), w, h) && w >= innerW)
                     lo = mid;
                 else
                     hi = mid;
             }
         }
-        const char* from = starts.empty() ? shown.c_str() : shown.c_str() + starts[lo];
-        s = TTF_RenderUTF8_Blended(font, from, SDL_Color{tint.r, tint.g, tint.b, tint.a});
+        s = renderLine(font, starts.empty() ? all : all.substr(starts[lo]), SDL_Color{tint.r, tint.g, tint.b, tint.a});
     }
     return drawable(cache_.remember(std::move(key), s, Color{255, 255, 255, 255}, turned));
 }
@@ -288,7 +296,7 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
         // then the end cut off behind an ellipsis.
         TextFit fit = fitLine(fonts_, str, px, bold, maxW, maxH);
         if (TTF_Font* font = fonts_.font(fit.px, bold); font && !fit.text.empty())
-            s = TTF_RenderUTF8_Blended(font, fit.text.c_str(), ink);
+            s = renderLine(font, fit.text, ink);
         TextureCache::Entry* c = cache_.remember(std::move(key), s, plain, turned);
         c->shown = fit.text;
         return drawable(c);

@@ -150,7 +150,7 @@ TEST(SceneRenderer, ALongTextDrawsAsThePartItsBoxShows) {
             SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
             std::vector<std::uint32_t> pixels;
             {
-                SceneRenderer scene(renderer);
+                SceneRenderer scene(renderer, noPictures());
                 scene.layout(engine, 300, 100, DrawState{});
                 scene.draw(scene.damage(true));
                 const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
