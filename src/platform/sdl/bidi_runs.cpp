@@ -120,7 +120,7 @@ bool hasRightToLeft(std::string_view utf8) {
     return false;
 }
 
-VisualLine visualRuns(std::string_view utf8) {
+VisualLine visualRuns(std::string_view utf8, LineDirection direction) {
     VisualLine line;
     if (utf8.empty()) return line;
     const Decoded d = decodeAll(utf8);
@@ -131,7 +131,7 @@ VisualLine visualRuns(std::string_view utf8) {
     std::vector<FriBidiStrIndex> map(d.chars.size());
     fribidi_get_bidi_types(d.chars.data(), n, types.data());
     fribidi_get_bracket_types(d.chars.data(), n, types.data(), brackets.data());
-    FriBidiParType base = FRIBIDI_PAR_ON;  // from the first strong character
+    FriBidiParType base = direction == LineDirection::FromText ? FRIBIDI_PAR_ON : FRIBIDI_PAR_LTR;
     bool ok = fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) != 0;
     for (FriBidiStrIndex k = 0; k < n; ++k) map[static_cast<std::size_t>(k)] = k;
     // No mark reordering: the shaper keeps marks on their letters itself.

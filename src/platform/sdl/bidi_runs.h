@@ -32,6 +32,11 @@ struct VisualLine {
 // as the font draws it unaided. Cheap: only bytes from U+0590's lead up are decoded.
 bool hasRightToLeft(std::string_view utf8);
 
-VisualLine visualRuns(std::string_view utf8);
+// Where a paragraph's direction comes from: its first strong character (a
+// name in a field), or left to right whatever it holds (a sentence of the
+// app's own, which may quote a right-to-left name).
+enum class LineDirection { FromText, LeftToRight };
+
+VisualLine visualRuns(std::string_view utf8, LineDirection direction = LineDirection::FromText);
 
 }  // namespace tw

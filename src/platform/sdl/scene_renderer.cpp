@@ -296,7 +296,7 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
         // then the end cut off behind an ellipsis.
         TextFit fit = fitLine(fonts_, str, px, bold, maxW, maxH);
         if (TTF_Font* font = fonts_.font(fit.px, bold); font && !fit.text.empty())
-            s = renderLine(font, fit.text, ink);
+            s = renderLine(font, fit.text, ink, LineDirection::LeftToRight);
         TextureCache::Entry* c = cache_.remember(std::move(key), s, plain, turned);
         c->shown = fit.text;
         return drawable(c);

@@ -42,11 +42,11 @@ bool sizeRun(TTF_Font* font, std::string_view utf8, const TextRun& run, std::siz
 }
 }  // namespace
 
-bool measureLine(TTF_Font* font, std::string_view utf8, int& w, int& h) {
+bool measureLine(TTF_Font* font, std::string_view utf8, int& w, int& h, LineDirection direction) {
     w = h = 0;
     if (!font) return false;
     if (!hasRightToLeft(utf8)) return size(font, utf8, w, h);
-    for (const TextRun& run : visualRuns(utf8).runs) {
+    for (const TextRun& run : visualRuns(utf8, direction).runs) {
         int rw = 0, rh = 0;
         if (!sizeRun(font, utf8, run, run.end, rw, rh)) return false;
         w += rw;
@@ -55,7 +55,7 @@ bool measureLine(TTF_Font* font, std::string_view utf8, int& w, int& h) {
     return true;
 }
 
-SDL_Surface* renderLine(TTF_Font* font, std::string_view utf8, SDL_Color ink) {
+SDL_Surface* renderLine(TTF_Font* font, std::string_view utf8, SDL_Color ink, LineDirection direction) {
     if (!font) return nullptr;
     if (!hasRightToLeft(utf8)) return TTF_RenderUTF8_Blended(font, std::string(utf8).c_str(), ink);
     std::vector<SDL_Surface*> pieces;
@@ -63,7 +63,7 @@ SDL_Surface* renderLine(TTF_Font* font, std::string_view utf8, SDL_Color ink) {
         for (SDL_Surface* s : pieces) SDL_FreeSurface(s);
     };
     int w = 0, h = 0;
-    for (const TextRun& run : visualRuns(utf8).runs) {
+    for (const TextRun& run : visualRuns(utf8, direction).runs) {
         RunShaping shaping(font, run);
         const std::string_view text = utf8.substr(run.begin, run.end - run.begin);
         SDL_Surface* piece = TTF_RenderUTF8_Blended(font, std::string(text).c_str(), ink);
@@ -111,7 +111,7 @@ SDL_Surface* renderLine(TTF_Font* font, std::string_view utf8, SDL_Color ink) {
     return line;
 }
 
-int caretX(TTF_Font* font, std::string_view utf8, std::size_t byteOffset) {
+int caretX(TTF_Font* font, std::string_view utf8, std::size_t byteOffset, LineDirection direction) {
     if (!font) return 0;
     byteOffset = std::min(byteOffset, utf8.size());
     // Inside a character: before it, as a cut character would measure as another.
@@ -119,7 +119,7 @@ int caretX(TTF_Font* font, std::string_view utf8, std::size_t byteOffset) {
         --byteOffset;
     int w = 0, h = 0;
     if (!hasRightToLeft(utf8)) return size(font, utf8.substr(0, byteOffset), w, h) ? w : 0;
-    const VisualLine line = visualRuns(utf8);
+    const VisualLine line = visualRuns(utf8, direction);
     int x = 0;
     for (const TextRun& run : line.runs) {
         int rw = 0;

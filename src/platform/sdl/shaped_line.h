@@ -17,14 +17,18 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/sdl/bidi_runs.h"
+
 namespace tw {
 
 // The size renderLine's surface will have. False when the font fails (or is null).
-bool measureLine(TTF_Font* font, std::string_view utf8, int& w, int& h);
+bool measureLine(TTF_Font* font, std::string_view utf8, int& w, int& h,
+                 LineDirection direction = LineDirection::FromText);
 
 // Blended ARGB8888, as TTF_RenderUTF8_Blended makes it (the caller frees it);
 // nullptr when the font fails or the text has no width, as for SDL_ttf.
-SDL_Surface* renderLine(TTF_Font* font, std::string_view utf8, SDL_Color ink);
+SDL_Surface* renderLine(TTF_Font* font, std::string_view utf8, SDL_Color ink,
+                        LineDirection direction = LineDirection::FromText);
 
 // Where, from the left of renderLine's surface, a caret standing after the
 // first byteOffset bytes goes: at the trailing edge of the character before
@@ -33,6 +37,7 @@ SDL_Surface* renderLine(TTF_Font* font, std::string_view utf8, SDL_Color ink);
 // right-to-left text. Inside a joined Arabic run the edge is measured on the
 // run cut at the caret, so it may be off by the joining's few pixels.
 // 0 when the font fails.
-int caretX(TTF_Font* font, std::string_view utf8, std::size_t byteOffset);
+int caretX(TTF_Font* font, std::string_view utf8, std::size_t byteOffset,
+           LineDirection direction = LineDirection::FromText);
 
 }  // namespace tw

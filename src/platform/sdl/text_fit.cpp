@@ -15,7 +15,7 @@ constexpr const char* kEllipsis = "\xE2\x80\xA6";
 bool measure(FontLibrary& fonts, const std::string& text, int px, bool bold, int& w, int& h) {
     TTF_Font* font = fonts.font(px, bold);
     w = h = 0;
-    return font && measureLine(font, text, w, h);
+    return font && measureLine(font, text, w, h, LineDirection::LeftToRight);
 }
 
 // Byte offsets at which a code point starts, and the end.

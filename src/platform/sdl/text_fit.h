@@ -1,6 +1,7 @@
 // Fitting one line of text into a box: the largest size up to the one asked
 // for at which it fits the box's width and height, never below a legible
-// minimum; text still too wide at the minimum ends in an ellipsis.
+// minimum; text still too wide at the minimum ends in an ellipsis. A label's
+// line reads left to right, a right-to-left name in it read from the right.
 #pragma once
 
 #include <string>

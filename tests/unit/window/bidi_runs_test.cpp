@@ -30,11 +30,11 @@ std::ostream& operator<<(std::ostream& os, const ShownRun& r) {
 
 // The runs as texts, read through a buffer exactly as long as the input, so
 // that a read past its end shows under ASan.
-std::vector<ShownRun> runsOf(const std::string& s, bool& rtl) {
+std::vector<ShownRun> runsOf(const std::string& s, bool& rtl, LineDirection direction = LineDirection::FromText) {
     std::unique_ptr<char[]> exact(new char[s.size() + 1]);
     std::copy(s.begin(), s.end(), exact.get());
     std::string_view view(exact.get(), s.size());
-    VisualLine line = visualRuns(view);
+    VisualLine line = visualRuns(view, direction);
     rtl = line.rtl;
     std::vector<ShownRun> runs;
     std::vector<bool> covered(s.size(), false);
@@ -57,6 +57,7 @@ TEST(BidiRuns, PlacesRunsLeftToRightAsRead) {
         std::string in;
         bool rtl;
         std::vector<ShownRun> runs;  // left to right
+        LineDirection direction = LineDirection::FromText;
     };
     const Case cases[] = {
         {"empty", "", false, {}},
@@ -80,10 +81,15 @@ TEST(BidiRuns, PlacesRunsLeftToRightAsRead) {
         {"invalid", "\xD7\xFF" "abc" "\xD7\xA9" "\xD7", false,
          {{"\xD7\xFF" "abc", false, "Zzzz"}, {"\xD7\xA9", true, "Hebr"}, {"\xD7", false, "Zzzz"}}},
         {"cut at the end", SHALOM "\xD7", true, {{SHALOM "\xD7", true, "Hebr"}}},
+        // The app's own sentence quoting a right-to-left name reads left to right.
+        {"name in a sentence", SHALOM " are you ready ?", false,
+         {{SHALOM, true, "Hebr"}, {" are you ready ?", false, "Zzzz"}}, LineDirection::LeftToRight},
+        {"right-to-left alone in a sentence", SHALOM " " OLAM, false,
+         {{SHALOM " " OLAM, true, "Hebr"}}, LineDirection::LeftToRight},
     };
     for (const Case& c : cases) {
         bool rtl = false;
-        std::vector<ShownRun> runs = runsOf(c.in, rtl);
+        std::vector<ShownRun> runs = runsOf(c.in, rtl, c.direction);
         EXPECT_EQ(rtl, c.rtl) << c.name;
         EXPECT_EQ(runs, c.runs) << c.name;
     }
