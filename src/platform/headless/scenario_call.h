@@ -25,9 +25,9 @@ bool parseWholeNumber(std::string_view s, long long& out);
 struct ScenarioCall {
     const Command& cmd;
     ScenarioHost& host;
-    float& frameTime;                                 // the dt frames run with; dt sets it
+    float& frameTime;                                      // the dt frames run with; dt sets it
     const std::function<void(const std::string&)>& print;  // where dump writes
-    const ScenarioVerb* verb = nullptr;               // the row being carried out
+    const ScenarioVerb* verb = nullptr;                    // the row being carried out
 
     std::size_t size() const { return cmd.words.size(); }
     const Word& at(std::size_t i) const { return cmd.words[i]; }

@@ -1,5 +1,6 @@
 #include "platform/headless/scenario_verbs.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/headless/scenario_call.h"
