@@ -84,46 +84,49 @@ public:
 
         std::string text;
         Atom type = None;
-        if (!take(text, type)) return text;
+        take(text, type);
         if (type == utf8_) return text;
         if (type != incr_) return {};
         // INCR: the owner writes the next chunk each time we delete the
-        // property, and an empty chunk ends it.
-        text.clear();
+        // property, and an empty chunk ends it. Chunks past the limit are
+        // still taken: an owner left halfway may serve no one after us.
         for (;;) {
             if (!waitFor(event, [&](const XEvent& e) {
                     return e.type == PropertyNotify && e.xproperty.window == window_ &&
                            e.xproperty.atom == property_ && e.xproperty.state == PropertyNewValue;
                 }))
                 return {};
-            const std::size_t before = text.size();
-            if (!take(text, type)) return text;
-            if (type != utf8_) return {};
-            if (text.size() == before) return text;
+            if (take(text, type) == 0) return type == utf8_ ? text : std::string();
         }
     }
 
 private:
-    // Appends the property's bytes to `text` and deletes it; false once the
-    // text has reached the limit (then cut there).
-    bool take(std::string& text, Atom& type) {
-        const std::size_t room = limit_ - text.size();
+    // Deletes the property and appends what of its text fits under the limit;
+    // returns how many bytes of text it held (its type in `type`).
+    std::size_t take(std::string& text, Atom& type) {
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        const long longs = static_cast<long>(std::min<std::size_t>(room / 4 + 1, LONG_MAX / 4));
-        if (XGetWindowProperty(display_, window_, property_, 0, longs, True, AnyPropertyType, &type, &format, &items,
-                               &after, &data) != Success) {
+        if (XGetWindowProperty(display_, window_, property_, 0, INT_MAX / 4, True, AnyPropertyType, &type, &format,
+                               &items, &after, &data) != Success) {
             type = None;
-            return true;
+            return 0;
         }
-        if (type == utf8_ && format == 8) text.append(reinterpret_cast<const char*>(data), items);
+        const std::size_t bytes = type == utf8_ && format == 8 ? items : 0;
+        if (bytes > 0 && !full_) {
+            const auto* chars = reinterpret_cast<const char*>(data);
+            if (bytes <= limit_ - text.size()) {
+                text.append(chars, bytes);
+            } else {
+                text.append(chars, limit_ - text.size());
+                cutAtCodePoint(text, limit_);
+                full_ = true;
+                reportBackendProblem("clipboard: the pasted text is over the limit of " + std::to_string(limit_) +
+                                     " bytes; its first " + std::to_string(text.size()) + " are taken");
+            }
+        }
         if (data) XFree(data);
-        if (type != utf8_ || (after == 0 && text.size() <= limit_)) return true;
-        cutAtCodePoint(text, limit_);
-        reportBackendProblem("clipboard: the pasted text is over the limit of " + std::to_string(limit_) +
-                             " bytes; its first " + std::to_string(text.size()) + " are taken");
-        return false;
+        return bytes;
     }
 
     // Takes events until one that `wanted` accepts; false when the owner has
@@ -152,6 +155,7 @@ private:
     ::Display* display_ = nullptr;
     Window window_ = None;
     Atom property_ = None, utf8_ = None, incr_ = None;
+    bool full_ = false;
     Clock::time_point deadline_{};
 };
 
