@@ -2,6 +2,7 @@
 // registers the screens and runs the frame loop until the app quits or the
 // window is closed.
 #include <SDL.h>
+#include <malloc.h>
 
 #include <csignal>
 #include <cstdio>
@@ -57,6 +58,9 @@ bool saveScreenshot(tw::DesktopWindow& window, const std::string& path) {
 
 int main(int argc, char** argv) {
     const std::int64_t startedNs = realtimeNs();
+    // Blocks of 256 KiB and up (a pasted name, its upper-cased copy) go back
+    // to the system when freed: glibc's moving threshold would keep them.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     tw::AppOptions options;
     std::string error;
     if (!tw::parseOptions(argc, argv, options, error)) {

@@ -127,7 +127,7 @@ std::int64_t Engine::clockUs() const {
 std::int64_t Engine::inputTimeUs() const { return deliveringAtUs_ ? *deliveringAtUs_ : clockUs(); }
 void Engine::queueTextEdit(ObjectId field, std::string text) {
     // Every source of text (typing, a paste, a script) meets one rule here.
-    input_.push_back({InputEvent::Text, field, cleanFieldText(text), false, 0});
+    input_.push_back({InputEvent::Text, field, cleanFieldText(std::move(text)), false, 0});
 }
 void Engine::queueFocus(bool focused) { input_.push_back({InputEvent::Focus, 0, {}, focused, 0}); }
 

@@ -10,6 +10,14 @@ std::string toUpper(std::string_view utf8) {
     auto* p = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
     utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(utf8.size());
     while (left > 0) {
+        // Most names are ASCII: a table lookup's worth of work a letter, as a
+        // long name is upper-cased whole at every edit.
+        if (*p < 0x80) {
+            out.push_back(static_cast<char>(*p >= 'a' && *p <= 'z' ? *p - ('a' - 'A') : *p));
+            ++p;
+            --left;
+            continue;
+        }
         utf8proc_int32_t cp = 0;
         utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
         if (n <= 0) {  // invalid sequence: keep the byte, move on
@@ -32,6 +40,12 @@ std::size_t codePointCount(std::string_view utf8) {
     auto* p = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
     utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(utf8.size());
     while (left > 0) {
+        if (*p < 0x80) {
+            ++p;
+            --left;
+            ++count;
+            continue;
+        }
         utf8proc_int32_t cp = 0;
         utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
         if (n <= 0) n = 1;
@@ -83,6 +97,14 @@ std::string cleanFieldText(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
+        // A run of printable ASCII goes over as it is.
+        std::size_t run = i;
+        while (run < bytes.size() && bytes[run] >= 0x20 && bytes[run] < 0x7F) ++run;
+        if (run > i) {
+            out.append(bytes.substr(i, run - i));
+            i = run;
+            continue;
+        }
         char32_t cp = 0;
         int n = sequenceAt(bytes, i, cp);
         if (n < 0) {
@@ -94,6 +116,20 @@ std::string cleanFieldText(std::string_view bytes) {
         i += static_cast<std::size_t>(n);
     }
     return out;
+}
+
+std::string cleanFieldText(std::string&& bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (bytes[i] >= 0x20 && bytes[i] < 0x7F) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const int n = sequenceAt(bytes, i, cp);
+        if (n < 0 || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return cleanFieldText(std::string_view(bytes));
+        i += static_cast<std::size_t>(n);
+    }
+    return std::move(bytes);
 }
 
 }  // namespace tw

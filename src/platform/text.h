@@ -19,5 +19,8 @@ std::size_t codePointCount(std::string_view utf8);
 // maximal subpart, as Unicode recommends), control characters (U+0000-U+001F,
 // U+007F-U+009F) dropped. Idempotent; no length limit.
 std::string cleanFieldText(std::string_view bytes);
+// The same for a text handed over: an already clean text (nearly every one)
+// comes back in its own buffer, with no copy made.
+std::string cleanFieldText(std::string&& bytes);
 
 }  // namespace tw

@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string clean = tw::cleanFieldText(raw);
     if (!validWithoutControls(clean)) std::abort();
     if (tw::cleanFieldText(clean) != clean) std::abort();
+    if (tw::cleanFieldText(std::string(raw)) != clean) std::abort();
     if (tw::codePointCount(clean) > size) std::abort();
     (void)tw::toUpper(raw);
     (void)tw::codePointCount(raw);

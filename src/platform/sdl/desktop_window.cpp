@@ -48,7 +48,7 @@ void popCodePoint(std::string& s) {
 }
 
 // The first `limit` code points (0: no limit).
-std::string limitCodePoints(const std::string& s, int limit) {
+std::string limitCodePoints(std::string s, int limit) {
     if (limit <= 0 || codePointCount(s) <= static_cast<std::size_t>(limit)) return s;
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
@@ -339,7 +339,12 @@ bool DesktopWindow::keyDown(const SDL_KeyboardEvent& key, std::optional<std::int
         // A field holds one line: line breaks in pasted text become spaces.
         std::replace(pasted.begin(), pasted.end(), '\n', ' ');
         std::erase(pasted, '\r');
-        if (!pasted.empty()) edit(editedText() + pasted);
+        if (pasted.empty()) return true;
+        std::string text;
+        text.reserve(editedText().size() + pasted.size());
+        (text += editedText()) += pasted;
+        std::string().swap(pasted);  // a long paste is held once, not twice, from here on
+        edit(std::move(text));
         return true;
     }
     if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_TAB) {
@@ -407,16 +412,17 @@ void DesktopWindow::focus(ObjectId field) {
     }
 }
 
-std::string DesktopWindow::editedText() const {
+const std::string& DesktopWindow::editedText() const {
+    static const std::string none;
     if (engine_ && pendingFrame_ == engine_->frameCount()) return pendingText_;
     Object* field = liveObject(focused_);
-    return field && field->inputField ? field->inputField->text : std::string();
+    return field && field->inputField ? field->inputField->text : none;
 }
 
 void DesktopWindow::edit(std::string text) {
     Object* field = liveObject(focused_);
     if (!field || !field->inputField || !engine_) return;
-    text = limitCodePoints(text, field->inputField->characterLimit);
+    text = limitCodePoints(std::move(text), field->inputField->characterLimit);
     if (text == editedText()) return;
     pendingText_ = text;
     pendingFrame_ = engine_->frameCount();
@@ -437,6 +443,8 @@ bool DesktopWindow::drawnBox(ObjectId id, SDL_Rect& box) const {
 
 void DesktopWindow::draw(Engine& engine) {
     if (!scene_) return;
+    // The edit the field has taken: no copy of a long text kept past its frame.
+    if (engine_ && pendingFrame_ != engine_->frameCount()) std::string().swap(pendingText_);
     DrawState state;
     for (const auto& [pointer, press] : presses_)
         if (press.over) state.pressed.push_back(press.target);

@@ -95,7 +95,7 @@ private:
     void pointerUp(std::int64_t pointer, int x, int y);
     void pointerMove(std::int64_t pointer, int x, int y);
     void focus(ObjectId field);
-    std::string editedText() const;
+    const std::string& editedText() const;
     void edit(std::string text);
     bool keyDown(const SDL_KeyboardEvent& key, std::optional<std::int64_t> stamp);
     bool moveKeyFocus(bool backwards);

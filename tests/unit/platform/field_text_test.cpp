@@ -43,6 +43,7 @@ TEST(FieldText, IllFormedSequencesBecomeOneReplacementEachAndControlsGo) {
     for (const Case& c : cases) {
         EXPECT_EQ(cleanFieldText(c.in), c.out) << c.name;
         EXPECT_EQ(cleanFieldText(c.out), c.out) << c.name << ": cleaning twice changes nothing";
+        EXPECT_EQ(cleanFieldText(std::string(c.in)), c.out) << c.name << ": handed over";
     }
 }
 
