@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A large paste in the real window: xclip holds the text on the CLIPBOARD and
 # hands it over with INCR (it does from 1 MiB), Ctrl+V in the first-run name
-# field takes it whole, cleaned (the tab dropped, the line break a space), and
-# the window still answers: Next, by keyboard, stores it as PlayerName. Once
-# with 1 MiB, once with 4 MiB. Prints how long the paste took to show in the
-# window and how long Next then took.
+# field takes it whole, cleaned (the tab dropped, the line break a space). A
+# 1 MiB paste, then a 4 MiB one after it from a new owner; then Next, by
+# keyboard, must still answer and store all of it as PlayerName. Prints how
+# long the first paste took to show and the second to be stored.
 source "$(dirname "$0")/common.bash"
 for tool in xclip sqlite3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
@@ -26,50 +26,72 @@ wait 120
 TWS
 
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+# Generous for a sanitizer build on two cores while long text is slow to draw.
+within() { [ "$(ms_since "$pressed")" -lt $(($1 * 1000)) ]; }
 differs() { [ "$(compare -metric AE "$1" "$TW_TMP/shot.png" null: 2>&1 || true)" != 0 ]; }
-
-paste_once() {  # MIB
-  local units=$(($1 * 1048576 / 13 + 1)) db="$TW_TMP/prefs-$1.db" xclip_pid
-  repeat "$unit" "$units" | xclip -selection clipboard -i -quiet 2>/dev/null &
-  xclip_pid=$!
-  TW_PIDS+=("$xclip_pid")
-  repeat "$kept" "$units" >"$TW_TMP/expected"
-  tw_start --prefs "$db" --script "$TW_TMP/paste.tws"
-  for _ in $(seq 600); do grep -q '^{' "$TW_TMP/app.out" && break; sleep 0.02; done
-  # The picture before the paste, once the field shows its focus.
+# settled_shot: a shot of the window once two in a row agree, as before.png.
+settled_shot() {
   tw_shot; cp "$TW_TMP/shot.png" "$TW_TMP/before.png"
   for _ in $(seq 20); do
     sleep 0.1; tw_shot
-    differs "$TW_TMP/before.png" || break
+    differs "$TW_TMP/before.png" || return 0
     cp "$TW_TMP/shot.png" "$TW_TMP/before.png"
   done
-  local pressed shown="" stored=""
-  pressed=$(date +%s%N)
-  xdotool key --window "$TW_WIN" ctrl+v
-  for _ in $(seq 150); do
-    tw_shot
-    differs "$TW_TMP/before.png" && { shown=$(ms_since "$pressed"); break; }
-  done
-  # Next by keyboard: leave the field, Shift+Tab to the last control, Enter.
-  pressed=$(date +%s%N)
-  xdotool key --window "$TW_WIN" Return shift+Tab Return
-  for _ in $(seq 300); do
-    [ -n "$(sqlite3 "$db" "SELECT 1 FROM preferences WHERE key='PlayerName'" 2>/dev/null || true)" ] &&
-      { stored=$(ms_since "$pressed"); break; }
-    sleep 0.05
-  done
-  local rc=0
-  tw_stop || rc=$?
-  kill "$xclip_pid" 2>/dev/null || true
-  tw_expect "$1 MiB: the app ends cleanly" test "$rc" -eq 0
-  tw_expect "$1 MiB: the window showed the paste" test -n "$shown"
-  tw_expect "$1 MiB: Next after the paste stored the name" test -n "$stored"
-  sqlite3 "$db" "SELECT value FROM preferences WHERE key='PlayerName'" | head -c -1 >"$TW_TMP/stored"
-  tw_expect "$1 MiB: PlayerName is the whole paste, cleaned ($(wc -c <"$TW_TMP/stored") of $(wc -c <"$TW_TMP/expected") bytes)" \
-    cmp -s "$TW_TMP/stored" "$TW_TMP/expected"
-  echo "$1 MiB: Ctrl+V to the paste on screen ${shown:-?} ms; Next's keys to the name stored ${stored:-?} ms"
 }
 
-paste_once 1
-paste_once 4
+xclip_pid=""
+# offer MIB ENDING: about MIB MiB of the unit, then ENDING, on the clipboard.
+offer() {
+  local units=$(($1 * 1048576 / 13 + 1))
+  [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null
+  { repeat "$unit" "$units"; printf '%s' "$2"; } >"$TW_TMP/offer"
+  { repeat "$kept" "$units"; printf '%s' "$2"; } >>"$TW_TMP/expected"
+  xclip -selection clipboard -i -quiet "$TW_TMP/offer" 2>/dev/null &
+  xclip_pid=$!
+  TW_PIDS+=("$xclip_pid")
+  for _ in $(seq 100); do
+    [ "$(xclip -o -selection clipboard 2>/dev/null | tail -c "${#2}")" = "$2" ] && return 0
+    sleep 0.05
+  done
+  echo "xclip did not take the clipboard"; exit 1
+}
+
+db="$TW_TMP/prefs.db"
+tw_start --prefs "$db" --script "$TW_TMP/paste.tws"
+for _ in $(seq 600); do grep -q '^{' "$TW_TMP/app.out" && break; sleep 0.02; done
+: >"$TW_TMP/expected"
+
+# 1 MiB: on screen once the picture changes (Next shows from three letters).
+offer 1 "ONE"
+settled_shot
+pressed=$(date +%s%N)
+shown=""
+xdotool key --window "$TW_WIN" ctrl+v
+while within 15; do
+  tw_shot
+  differs "$TW_TMP/before.png" && { shown=$(ms_since "$pressed"); break; }
+done
+echo "1 MiB: Ctrl+V to the paste on screen: ${shown:-?} ms"
+[ -n "$shown" ] || { tw_expect "the window showed the 1 MiB paste" false; tw_done; }
+
+# 4 MiB more, and at once Next by keyboard (leave the field, Shift+Tab to the
+# last control, Enter): keys are taken in order, so the name stored is both
+# pastes, and the time to it is the paste's, its redraw's and Next's 0.2 s.
+offer 4 "FOUR"
+pressed=$(date +%s%N)
+stored=""
+xdotool key --window "$TW_WIN" ctrl+v Return shift+Tab Return
+while within 30; do
+  [ -n "$(sqlite3 "$db" "SELECT 1 FROM preferences WHERE key='PlayerName'" 2>/dev/null || true)" ] &&
+    { stored=$(ms_since "$pressed"); break; }
+  sleep 0.05
+done
+echo "4 MiB: Ctrl+V to the name stored by Next: ${stored:-?} ms"
+rc=0
+tw_stop || rc=$?
+tw_expect "the app ends cleanly" test "$rc" -eq 0
+tw_expect "Next after the pastes stored the name" test -n "$stored"
+sqlite3 "$db" "SELECT value FROM preferences WHERE key='PlayerName'" | head -c -1 >"$TW_TMP/stored"
+tw_expect "PlayerName is both pastes, whole and cleaned ($(wc -c <"$TW_TMP/stored") of $(wc -c <"$TW_TMP/expected") bytes)" \
+  cmp -s "$TW_TMP/stored" "$TW_TMP/expected"
 tw_done
