@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/scene_colors.h"
 #include "art/app_pictures.h"
 #include "app/record_commands.h"
 #include "app/switchable_network.h"
@@ -90,8 +91,7 @@ int main(int argc, char** argv) {
     tw::GameStore games(options.gamesPath.empty() ? tw::defaultGamesPath() : options.gamesPath);
     tw::DesktopWindow window(tw::appPictures());
     if (!window.open("Tockwise", options.width, options.height)) return 1;
-    window.setSceneColors({tw::look::kBackground, tw::look::kText, tw::look::kInk, tw::look::kPanel, tw::look::kAccent,
-                           tw::look::kAccent});
+    window.setSceneColors(tw::appSceneColors());
     // The window's place and the sound switches from the last run (not for scripted runs).
     const std::string settingsPath = options.script.empty() ? tw::defaultDesktopSettingsPath() : std::string();
     tw::DesktopSettings settings = tw::loadDesktopSettings(settingsPath);

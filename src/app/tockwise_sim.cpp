@@ -13,6 +13,7 @@
 #include "platform/headless/sim_driver.h"
 #include "screens/screens.h"
 #if TW_HAVE_RENDER
+#include "app/scene_colors.h"
 #include "art/app_pictures.h"
 #include "platform/sdl/scene_layout.h"
 #include "platform/sdl/scene_renderer.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     config.launchScreen = tw::kLaunchScreen;
 #if TW_HAVE_RENDER
     config.rasteriser = [](tw::Engine& engine, int w, int h, tw::RgbImage& out) {
-        return tw::renderSceneToRgb(tw::appPictures(), engine, w, h, out);
+        return tw::renderSceneToRgb(tw::appPictures(), engine, w, h, out, tw::appSceneColors());
     };
 #endif
 #if TW_HAVE_SQLITE

@@ -20,7 +20,8 @@ struct OffscreenRenderer::Target {
     }
 };
 
-OffscreenRenderer::OffscreenRenderer(const PictureSource& pictures) : pictures_(pictures) {}
+OffscreenRenderer::OffscreenRenderer(const PictureSource& pictures, SceneColors colors)
+    : pictures_(pictures), colors_(colors) {}
 OffscreenRenderer::~OffscreenRenderer() = default;
 
 bool OffscreenRenderer::render(Engine& engine, int w, int h, RgbImage& out) {
@@ -35,7 +36,7 @@ bool OffscreenRenderer::render(Engine& engine, int w, int h, RgbImage& out) {
             reported_ = true;
             return false;
         }
-        t->scene = std::make_unique<SceneRenderer>(t->renderer, pictures_);
+        t->scene = std::make_unique<SceneRenderer>(t->renderer, pictures_, colors_);
         t->w = w;
         t->h = h;
         target_ = std::move(t);
@@ -52,17 +53,21 @@ bool OffscreenRenderer::render(Engine& engine, int w, int h, RgbImage& out) {
     return SDL_RenderReadPixels(target_->renderer, nullptr, SDL_PIXELFORMAT_RGB24, out.pixels.data(), w * 3) == 0;
 }
 
-std::function<bool(Engine&, int, int, RgbImage&)> makeOffscreenRasteriser(const PictureSource& pictures) {
-    auto renderer = std::make_shared<OffscreenRenderer>(pictures);
+std::function<bool(Engine&, int, int, RgbImage&)> makeOffscreenRasteriser(const PictureSource& pictures,
+                                                                       SceneColors colors) {
+    auto renderer = std::make_shared<OffscreenRenderer>(pictures, colors);
     return [renderer](Engine& engine, int w, int h, RgbImage& out) { return renderer->render(engine, w, h, out); };
 }
 
-bool renderSceneToRgb(const PictureSource& pictures, Engine& engine, int w, int h, RgbImage& out) {
+bool renderSceneToRgb(const PictureSource& pictures, Engine& engine, int w, int h, RgbImage& out,
+                      const SceneColors& colors) {
     thread_local const PictureSource* source = nullptr;
+    thread_local SceneColors painted;
     thread_local std::unique_ptr<OffscreenRenderer> renderer;
-    if (!renderer || source != &pictures) {
-        renderer = std::make_unique<OffscreenRenderer>(pictures);
+    if (!renderer || source != &pictures || !(painted == colors)) {
+        renderer = std::make_unique<OffscreenRenderer>(pictures, colors);
         source = &pictures;
+        painted = colors;
     }
     return renderer->render(engine, w, h, out);
 }

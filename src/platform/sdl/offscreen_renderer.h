@@ -10,13 +10,14 @@
 #include "platform/engine.h"
 #include "platform/picture_source.h"
 #include "platform/services.h"
+#include "platform/sdl/scene_colors.h"
 
 namespace tw {
 
 class OffscreenRenderer {
 public:
     // Draws the pictures of `pictures` (not owned; it outlives the renderer).
-    explicit OffscreenRenderer(const PictureSource& pictures);
+    explicit OffscreenRenderer(const PictureSource& pictures, SceneColors colors = {});
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
@@ -27,15 +28,18 @@ public:
 private:
     struct Target;
     const PictureSource& pictures_;
+    SceneColors colors_;
     std::unique_ptr<Target> target_;
     bool reported_ = false;
 };
 
 // A rasteriser for the headless driver that owns its own OffscreenRenderer.
-std::function<bool(Engine&, int, int, RgbImage&)> makeOffscreenRasteriser(const PictureSource& pictures);
+std::function<bool(Engine&, int, int, RgbImage&)> makeOffscreenRasteriser(const PictureSource& pictures,
+                                                                       SceneColors colors = {});
 
 // The same through one OffscreenRenderer per thread (made again when another
 // source is handed in), for rasterisers copied to several threads.
-bool renderSceneToRgb(const PictureSource& pictures, Engine& engine, int w, int h, RgbImage& out);
+bool renderSceneToRgb(const PictureSource& pictures, Engine& engine, int w, int h, RgbImage& out,
+                      const SceneColors& colors = {});
 
 }  // namespace tw

@@ -16,22 +16,11 @@
 #include "platform/picture_source.h"
 #include "platform/services.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/scene_colors.h"
 #include "platform/sdl/scene_layout.h"
 #include "platform/sdl/texture_cache.h"
 
 namespace tw {
-
-// The colours the renderer paints with itself, handed in by the app (the
-// screens' palette is theirs, not the platform's). The defaults are a plain
-// dark theme, for tools that hand in nothing.
-struct SceneColors {
-    Color clear{18, 20, 24, 255};          // where no object is drawn
-    Color lightInk{240, 240, 240, 255};    // field text on dark backgrounds
-    Color darkInk{28, 30, 36, 255};        // field text on light backgrounds
-    Color fieldBackground{34, 38, 46, 255};  // a field without an image of its own
-    Color caret{232, 168, 56, 255};
-    Color focusRing{232, 168, 56, 255};    // around the control Tab moved to
-};
 
 class SceneRenderer {
 public:

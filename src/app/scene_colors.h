@@ -1,0 +1,14 @@
+// The renderer's own colours in the app's palette, for the window and the
+// simulator's screenshots alike.
+#pragma once
+
+#include "platform/sdl/scene_colors.h"
+#include "screens/look.h"
+
+namespace tw {
+
+inline SceneColors appSceneColors() {
+    return {look::kBackground, look::kText, look::kInk, look::kPanel, look::kAccent, look::kAccent};
+}
+
+}  // namespace tw
