@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/component.h"
+#include "platform/stand_in_services.h"
 #include "platform/text.h"
 
 namespace tw {
@@ -31,6 +32,10 @@ void forEachObject(Object& object, F&& f) {
 }  // namespace
 
 Engine::Engine(Services services) : services_(services) {
+    if (!services_.prefs || !services_.display || !services_.files || !services_.shareSheet) {
+        standIns_ = std::make_unique<StandInServices>();
+        standIns_->fillIn(services_);
+    }
     root_ = std::make_unique<Object>(this, "", nullptr);
 }
 

@@ -145,6 +145,7 @@ private:
     void performLoad(const std::string& name);
     void trace(const std::string& line) { if (trace_) trace_(line); }
 
+    std::unique_ptr<class StandInServices> standIns_;  // for the always-present services not given
     Services services_;
     Presenter* presenter_ = nullptr;
     std::function<void(const std::string&)> trace_;

@@ -150,7 +150,8 @@ public:
 class JavaBridge;     // platform/java_bridge.h
 class GameRecorder;   // platform/game_recorder.h
 
-// The contract with components. Always present (both backends give them; a
+// The contract with components. Always present (both backends give them; an
+// engine given none puts in stand-ins, platform/stand_in_services.h; a
 // component uses them without a check): prefs, display, files, shareSheet.
 // May be absent (a component checks before each use and goes on without):
 // keys, audio, network, urls, bridge, ads, log, recorder, history,

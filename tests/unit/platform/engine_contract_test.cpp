@@ -7,6 +7,7 @@
 
 #include "platform/component.h"
 #include "platform/engine.h"
+#include "platform/memory_store.h"
 
 namespace tw {
 namespace {
@@ -205,6 +206,32 @@ TEST_F(EngineContract, ClicksReachOnlyActiveInteractableLiveButtons) {
     engine.queueClick(live->id());
     frames(1);
     EXPECT_EQ(log, Log{"clicked"});
+}
+
+// The always-present services are there whatever the engine was given: a
+// given one is used, a missing one has a stand-in that fails softly (a
+// component uses them without a check); the optional ones stay absent.
+TEST(EngineServices, AlwaysPresentServicesAreNeverAbsent) {
+    MemoryPreferenceStore given;
+    Services only;
+    only.prefs = &given;
+    for (Services services : {Services{}, only}) {
+        Engine engine{services};
+        Services& s = engine.services();
+        ASSERT_TRUE(s.prefs && s.display && s.files && s.shareSheet);
+        if (services.prefs) {
+            EXPECT_EQ(s.prefs, &given);
+        }
+        s.prefs->setInt("k", 7);
+        EXPECT_EQ(s.prefs->getInt("k"), 7);
+        RgbImage image;
+        EXPECT_FALSE(s.display->capture(10, 10, image));
+        EXPECT_FALSE(s.files->writeFile("/tmp/x", {1, 2}));
+        s.shareSheet->createRequest()->addFile("f").setSubject("s").setText("t").share();
+        EXPECT_EQ(s.keys, nullptr);
+        EXPECT_EQ(s.audio, nullptr);
+        EXPECT_EQ(s.recorder, nullptr);
+    }
 }
 
 }  // namespace
