@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cassert>
 #include <cstring>
 #include <optional>
@@ -14,21 +15,25 @@
 namespace tw {
 
 namespace {
-constexpr int kRate = 22050;        // the clips hold nothing above 5 kHz
-constexpr int kBufferFrames = 4096;  // ~186 ms a buffer: ~5 wake-ups a second while music plays
+constexpr int kRate = 22050;  // the clips hold nothing above 5 kHz
+// ~743 ms a buffer: the music thread wakes ~1.3 times a second. Switching the
+// music off closes its device, so the long buffer never holds it on.
+constexpr int kMusicBufferFrames = 16384;
+// ~46 ms a buffer: a click reaches the speaker within a couple of them.
+constexpr int kSoundBufferFrames = 1024;
 constexpr std::size_t kMaxVoices = 8;
 }  // namespace
 
-std::uint32_t MixerAudio::openDevice() {
+std::uint32_t MixerAudio::openDevice(Output& output) {
     // Mono S16 exactly as asked (no allowed changes): SDL converts for the
     // hardware, so the synthesised samples are copied as they are.
     SDL_AudioSpec wanted{};
     wanted.freq = kRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    wanted.samples = kBufferFrames;
+    wanted.samples = static_cast<Uint16>(output.bufferFrames);
     wanted.callback = &MixerAudio::callback;
-    wanted.userdata = this;
+    wanted.userdata = &output;
     SDL_AudioSpec got{};
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
     if (id) SDL_PauseAudioDevice(id, 0);
@@ -36,6 +41,9 @@ std::uint32_t MixerAudio::openDevice() {
 }
 
 MixerAudio::MixerAudio() {
+    musicOut.mixer = soundsOut.mixer = this;
+    musicOut.bufferFrames = kMusicBufferFrames;
+    soundsOut.bufferFrames = kSoundBufferFrames;
     // ALSA prints a page of its own on a machine without a sound card.
     std::optional<QuietStderr> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -44,8 +52,8 @@ MixerAudio::MixerAudio() {
         return;
     }
     subsystemUp = true;
-    device = openDevice();
-    if (!device) {
+    soundsOut.device = openDevice(soundsOut);
+    if (!soundsOut.device) {
         quiet.reset();
         reportBackendProblem(std::string("audio: no audio device (") + SDL_GetError() + "); running silent");
         // Shut the subsystem again: SDL's ALSA device watcher would otherwise
@@ -56,7 +64,7 @@ MixerAudio::MixerAudio() {
     }
     quiet.reset();
     present = true;
-    isOpen = wantOpen = true;  // settle() closes it after the first frame if nothing sounds
+    soundsOut.isOpen = soundsOut.wantOpen = true;  // settle() closes it after the first frame if nothing sounds
     clips.emplace_back("click", synthClick(kRate));
     clips.emplace_back("splash", synthChime(kRate));
     clips.emplace_back("beep", synthBeep(kRate));
@@ -75,9 +83,11 @@ void MixerAudio::stop() {
         deviceChanged.notify_all();
         worker.join();
     }
-    if (device) SDL_CloseAudioDevice(device);
-    device = 0;
-    isOpen = wantOpen = false;
+    for (Output* o : {&musicOut, &soundsOut}) {
+        if (o->device) SDL_CloseAudioDevice(o->device);
+        o->device = 0;
+        o->isOpen = o->wantOpen = false;
+    }
     present = false;
     if (subsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystemUp = false;
@@ -86,53 +96,83 @@ void MixerAudio::stop() {
 void MixerAudio::helper() {
     std::unique_lock lock(deviceMutex);
     for (;;) {
-        deviceChanged.wait(lock, [this] { return quit || wantOpen != isOpen; });
+        // Closes first: where only one device may be open, the other's open follows.
+        Output* o = nullptr;
+        deviceChanged.wait(lock, [&] {
+            o = nullptr;
+            for (Output* c : {&soundsOut, &musicOut})
+                if (c->wantOpen != c->isOpen && (!o || c->isOpen)) o = c;
+            return quit || o;
+        });
         if (quit) return;
-        const bool open = wantOpen;
-        std::uint32_t id = device;
+        const bool open = o->wantOpen;
+        std::uint32_t id = o->device;
         lock.unlock();
-        if (open)
-            id = openDevice();
-        else
+        if (open) {
+            const std::uint64_t before = o->buffers.load();
+            id = openDevice(*o);
+            // Open means running: its thread has filled a first buffer (SDL
+            // names the thread before that), unless it takes unusually long.
+            for (int waited = 0; id && o->buffers.load() == before && waited < 200; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else
             SDL_CloseAudioDevice(id), id = 0;
-        lock.lock();
-        device = id;
-        isOpen = id != 0;
-        if (open && !id) wantOpen = false;  // lost the device: silent until asked again
+        {
+            // The voices' lock comes first; the state changes under both at once.
+            std::lock_guard voicesLock(voicesMutex);
+            lock.lock();
+            o->device = id;
+            o->isOpen = id != 0;
+            Output& other = o == &soundsOut ? musicOut : soundsOut;
+            // A driver with one device at a time: what was to sound here joins
+            // the other device, or is tried again once the other has closed;
+            // with no device at all it is lost (silent until asked again).
+            if (open && !id && !(other.isOpen && !other.wantOpen)) {
+                o->wantOpen = false;
+                if (other.isOpen)
+                    for (Voice& v : o->voices)
+                        if (other.voices.size() < kMaxVoices) other.voices.push_back(v);
+                o->voices.clear();
+            }
+        }
         deviceChanged.notify_all();
     }
 }
 
-void MixerAudio::want(bool open) {
+void MixerAudio::want(Output& output, bool open) {
     if (!present) return;
     {
         std::lock_guard lock(deviceMutex);
-        if (wantOpen == open) return;
-        wantOpen = open;
+        if (output.wantOpen == open) return;
+        output.wantOpen = open;
     }
     deviceChanged.notify_all();
 }
 
 bool MixerAudio::devicePending() {
     std::lock_guard lock(deviceMutex);
-    return present && wantOpen != isOpen;
+    return present && (musicOut.wantOpen != musicOut.isOpen || soundsOut.wantOpen != soundsOut.isOpen);
 }
 
 bool MixerAudio::deviceOpen() {
     std::unique_lock lock(deviceMutex);
-    deviceChanged.wait(lock, [this] { return !present || wantOpen == isOpen; });
-    return isOpen;
+    deviceChanged.wait(lock, [this] {
+        return !present || (musicOut.wantOpen == musicOut.isOpen && soundsOut.wantOpen == soundsOut.isOpen);
+    });
+    return musicOut.isOpen || soundsOut.isOpen;
 }
 
-void MixerAudio::callback(void* self, std::uint8_t* out, int len) {
-    static_cast<MixerAudio*>(self)->mix(reinterpret_cast<std::int16_t*>(out), len / 2);
+void MixerAudio::callback(void* output, std::uint8_t* out, int len) {
+    Output& o = *static_cast<Output*>(output);
+    o.mixer->mix(o, reinterpret_cast<std::int16_t*>(out), len / 2);
 }
 
-void MixerAudio::mix(std::int16_t* out, int n) {
+void MixerAudio::mix(Output& output, std::int16_t* out, int n) {
     std::lock_guard lock(voicesMutex);
+    ++output.buffers;
     std::memset(out, 0, static_cast<std::size_t>(n) * 2);
     bool first = true;
-    for (Voice& v : voices) {
+    for (Voice& v : output.voices) {
         if (v.askedNs && !reopenLatencyNs) reopenLatencyNs = monotonicNs() - v.askedNs;
         v.askedNs = 0;
         const std::vector<std::int16_t>& clip = *v.clip;
@@ -152,7 +192,7 @@ void MixerAudio::mix(std::int16_t* out, int n) {
         }
         first = false;
     }
-    std::erase_if(voices, [](const Voice& v) { return v.at >= v.clip->size(); });
+    std::erase_if(output.voices, [](const Voice& v) { return v.at >= v.clip->size(); });
 }
 
 const std::vector<std::int16_t>* MixerAudio::findClip(const std::string& name) const {
@@ -163,28 +203,38 @@ const std::vector<std::int16_t>* MixerAudio::findClip(const std::string& name) c
 
 void MixerAudio::start(const std::vector<std::int16_t>* clip, bool loop, ObjectId owner, bool isMusic) {
     if (!clip || clip->empty()) return;
+    Output& output = isMusic ? musicOut : soundsOut;
     {
         std::lock_guard lock(voicesMutex);
-        if (voices.size() >= kMaxVoices) return;  // a lost click, nothing worse
+        if (musicOut.voices.size() + soundsOut.voices.size() >= kMaxVoices) return;  // a lost click, nothing worse
         std::int64_t asked = 0;
         {
             std::lock_guard device(deviceMutex);
-            if (!isOpen) asked = monotonicNs();
+            if (!output.isOpen) asked = monotonicNs();
         }
-        voices.push_back({clip, 0, loop, owner, isMusic, asked});
+        output.voices.push_back({clip, 0, loop, owner, isMusic, asked});
         if (asked) reopenLatencyNs = 0;
     }
-    want(true);
+    want(output, true);
 }
 
 void MixerAudio::settle() {
     if (!present) return;
-    bool idle;
+    bool sounding[2];
     {
         std::lock_guard lock(voicesMutex);
-        idle = voices.empty();
+        // The music left on the short sounds' device (one device at a time)
+        // goes back to its own once they have ended.
+        if (!soundsOut.voices.empty() &&
+            std::all_of(soundsOut.voices.begin(), soundsOut.voices.end(), [](const Voice& v) { return v.music; })) {
+            musicOut.voices.insert(musicOut.voices.end(), soundsOut.voices.begin(), soundsOut.voices.end());
+            soundsOut.voices.clear();
+        }
+        sounding[0] = !soundsOut.voices.empty();
+        sounding[1] = !musicOut.voices.empty();
     }
-    if (idle) want(false);
+    want(soundsOut, sounding[0]);
+    want(musicOut, sounding[1]);
 }
 
 void MixerAudio::setMusicOn(bool on) {
@@ -193,9 +243,11 @@ void MixerAudio::setMusicOn(bool on) {
     if (!present) return;
     if (!on) {
         std::lock_guard lock(voicesMutex);
-        for (const Voice& v : voices)
-            if (v.music) musicSource = v.owner;
-        std::erase_if(voices, [](const Voice& v) { return v.music; });
+        for (std::vector<Voice>* voices : {&musicOut.voices, &soundsOut.voices}) {
+            for (const Voice& v : *voices)
+                if (v.music) musicSource = v.owner;
+            std::erase_if(*voices, [](const Voice& v) { return v.music; });
+        }
     } else if (musicSource) {
         start(findClip("music"), true, musicSource, true);
     }
@@ -232,12 +284,13 @@ void MixerAudio::switchOn(Object& source) {
 void MixerAudio::released(Object& source) {
     if (!present) return;
     std::lock_guard lock(voicesMutex);
-    std::erase_if(voices, [&](const Voice& v) { return v.owner == source.id(); });
+    for (std::vector<Voice>* voices : {&musicOut.voices, &soundsOut.voices})
+        std::erase_if(*voices, [&](const Voice& v) { return v.owner == source.id(); });
 }
 
 int MixerAudio::playingCount() const {
     std::lock_guard lock(voicesMutex);
-    return static_cast<int>(voices.size());
+    return static_cast<int>(musicOut.voices.size() + soundsOut.voices.size());
 }
 
 std::int64_t MixerAudio::lastReopenLatencyNs() const {

@@ -1,9 +1,13 @@
 // Sound through SDL2's own audio callback: the "click", "splash", "beep" and
 // "music" clips are synthesised in memory at start-up and the callback only
-// copies (and, for overlapping sounds, adds) their samples. Without a sound
-// device the app runs silent (one line on stderr); nothing here fails a caller.
+// copies (and, for overlapping sounds, adds) their samples. The music loop has
+// a device of its own with long buffers (it needs no promptness, and each
+// buffer wakes a thread); the short sounds play on a device with short
+// buffers, so a click is heard at once. Without a sound device the app runs
+// silent (one line on stderr); nothing here fails a caller.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -17,9 +21,12 @@
 
 namespace tw {
 
-// While nothing sounds the device is closed, not paused: a paused SDL2
+// While nothing sounds on a device it is closed, not paused: a paused SDL2
 // device's thread still wakes for every buffer. A helper thread opens and
-// closes it, so the main thread never waits for the audio thread to end.
+// closes them, so the main thread never waits for an audio thread to end.
+// Where a driver opens one device at a time, a short sound asked for while the
+// music plays joins the music's device (and its long buffers), and the music
+// started while a short sound plays goes back to its own device once they end.
 class MixerAudio : public Audio, public SoundSwitches {
 public:
     MixerAudio();  // opens SDL's default audio device once, to know there is one
@@ -32,12 +39,12 @@ public:
     void released(Object& source) override;
 
     bool hasDevice() const { return present; }
-    // Ends the helper and closes the device; before SDL_Quit, which would
+    // Ends the helper and closes the devices; before SDL_Quit, which would
     // otherwise close the device under the helper's hands.
     void stop();
-    // After each frame: closes the device once the last sound has ended.
+    // After each frame: closes a device once the last sound on it has ended.
     void settle();
-    // Whether the device is open (its thread running) now; waits for the
+    // Whether a device is open (its thread running) now; waits for the
     // helper to finish what was asked of it first.
     bool deviceOpen();
     // False once an open or close asked for is done (tests wait on it).
@@ -62,14 +69,23 @@ private:
         bool music;
         std::int64_t askedNs;  // when play() asked for it on a closed device, else 0
     };
-    static void callback(void* self, std::uint8_t* out, int len);
-    void mix(std::int16_t* out, int n);
+    // One SDL device and what sounds on it.
+    struct Output {
+        MixerAudio* mixer = nullptr;
+        int bufferFrames = 0;
+        std::vector<Voice> voices;         // under voicesMutex
+        bool wantOpen = false, isOpen = false;  // under deviceMutex
+        std::uint32_t device = 0;
+        std::atomic<std::uint64_t> buffers{0};  // filled by the callback so far
+    };
+    static void callback(void* output, std::uint8_t* out, int len);
+    void mix(Output& output, std::int16_t* out, int n);
     const std::vector<std::int16_t>* findClip(const std::string& name) const;
     void play(Object& source, bool loop);
     void start(const std::vector<std::int16_t>* clip, bool loop, ObjectId owner, bool isMusic);
-    void want(bool open);
+    void want(Output& output, bool open);
     void helper();
-    std::uint32_t openDevice();
+    std::uint32_t openDevice(Output& output);
 
     bool present = false;
     bool subsystemUp = false;
@@ -78,14 +94,13 @@ private:
     std::vector<std::pair<std::string, std::vector<std::int16_t>>> clips;
     std::set<std::string> reportedUnknown;
 
-    mutable std::mutex voicesMutex;  // the callback's data
-    std::vector<Voice> voices;
+    mutable std::mutex voicesMutex;  // the callbacks' data; taken before deviceMutex
     std::int64_t reopenLatencyNs = 0;
 
     std::mutex deviceMutex;  // the helper's
     std::condition_variable deviceChanged;
-    bool wantOpen = false, isOpen = false, quit = false;
-    std::uint32_t device = 0;
+    bool quit = false;
+    Output musicOut, soundsOut;
     std::thread worker;
 };
 
