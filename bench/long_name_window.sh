@@ -12,13 +12,7 @@ export TOCKWISE=$build/bin/tockwise
 source "$here/../tests/window/common.bash"
 command -v xclip >/dev/null || { echo "skipped: xclip is missing"; exit 77; }
 
-cat >"$TW_TMP/prompt.tws" <<'TWS'
-launch
-wait 6.5
-type PreloadScript.editText ""
-dump
-wait 120
-TWS
+prompt=$here/../tests/window/name_prompt.tws
 
 cpu_ns() {  # every thread's run time so far
   local sum=0 t
@@ -31,7 +25,7 @@ measure() {  # BYTES -> "cpu_us_per_letter peak_kb"
   head -c "$bytes" < <(yes 'Magnus Carlsen' | tr '\n' ' ') | xclip -selection clipboard -i -quiet 2>/dev/null &
   xclip_pid=$!
   TW_PIDS+=("$xclip_pid")
-  tw_start --prefs "$TW_TMP/prefs-$bytes.db" --script "$TW_TMP/prompt.tws"
+  tw_start --prefs "$TW_TMP/prefs-$bytes.db" --script "$prompt"
   for _ in $(seq 600); do grep -q '^{' "$TW_TMP/app.out" && break; sleep 0.02; done
   sleep 0.5
   xdotool key --window "$TW_WIN" ctrl+v

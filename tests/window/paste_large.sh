@@ -17,13 +17,7 @@ repeat() { local s=$1 n=$2 out=$1; while [ $((${#out} * 2)) -le $((${#s} * n)) ]
   printf '%s' "$out"; printf '%s' "${out:0:$((${#s} * n - ${#out}))}"; }
 
 # The script only opens the prompt and focuses the field; the keys are real.
-cat >"$TW_TMP/paste.tws" <<'TWS'
-launch
-wait 6.5
-type PreloadScript.editText ""
-dump
-wait 120
-TWS
+prompt="$(dirname "$0")/name_prompt.tws"
 
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 # Generous for a sanitizer build on two cores while long text is slow to draw.
@@ -57,7 +51,7 @@ offer() {
 }
 
 db="$TW_TMP/prefs.db"
-tw_start --prefs "$db" --script "$TW_TMP/paste.tws"
+tw_start --prefs "$db" --script "$prompt"
 for _ in $(seq 600); do grep -q '^{' "$TW_TMP/app.out" && break; sleep 0.02; done
 : >"$TW_TMP/expected"
 
