@@ -45,7 +45,8 @@ lines=$(grep -vc '^#' "$work/monkey.tws" || true)
 refused=$(grep -ac '^.*monkey.tws:[0-9]*: ' "$work/app.out" || true)
 echo "window monkey, seed $seed: $lines lines in $(echo "$end - $start" | bc | cut -c1-6) s, exit status $rc, $refused lines not carried out"
 grep -a -m5 -E "AddressSanitizer|runtime error|SUMMARY|terminate|Assertion" "$work/app.err" || true
-grep -a 'monkey.tws:[0-9]*: ' "$work/app.out" | sed 's/.*monkey.tws:[0-9]*: //' | sed 's/"[^"]*"/"…"/g' | sort | uniq -c | sort -rn | head -8
+{ grep -a 'monkey.tws:[0-9]*: ' "$work/app.out" || true; } | sed 's/.*monkey.tws:[0-9]*: //' | sed 's/"[^"]*"/"…"/g' |
+  sort | uniq -c | sort -rn | head -8
 echo "script and output kept in $work"
 trap - EXIT; cleanup
 case $rc in 0|1) exit 0 ;; *) exit 1 ;; esac
