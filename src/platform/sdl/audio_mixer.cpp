@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "platform/sdl/run_loop.h"
 #include "platform/sdl/sound_synth.h"
@@ -69,19 +70,25 @@ MixerAudio::MixerAudio() {
     clips.emplace_back("splash", synthChime(kRate));
     clips.emplace_back("beep", synthBeep(kRate));
     clips.emplace_back("music", synthMusicLoop(kRate));
-    worker = std::thread([this] { helper(); });
+    worker = SDL_CreateThread(
+        [](void* self) {
+            static_cast<MixerAudio*>(self)->helper();
+            return 0;
+        },
+        "tw-audio-open", this);
 }
 
 MixerAudio::~MixerAudio() { stop(); }
 
 void MixerAudio::stop() {
-    if (worker.joinable()) {
+    if (worker) {
         {
             std::lock_guard lock(deviceMutex);
             quit = true;
         }
         deviceChanged.notify_all();
-        worker.join();
+        SDL_WaitThread(worker, nullptr);
+        worker = nullptr;
     }
     for (Output* o : {&musicOut, &soundsOut}) {
         if (o->device) SDL_CloseAudioDevice(o->device);

@@ -7,13 +7,14 @@
 // silent (one line on stderr); nothing here fails a caller.
 #pragma once
 
+#include <SDL_thread.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/scene.h"
@@ -101,7 +102,9 @@ private:
     std::condition_variable deviceChanged;
     bool quit = false;
     Output musicOut, soundsOut;
-    std::thread worker;
+    // An SDL thread, not a std::thread: SDL frees what it keeps for a thread
+    // (the text of an error from a failed open) only for threads of its own.
+    SDL_Thread* worker = nullptr;
 };
 
 }  // namespace tw
