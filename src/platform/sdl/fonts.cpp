@@ -17,7 +17,6 @@ namespace tw {
 namespace {
 constexpr const char* kRegular = "DejaVuSans.ttf";
 constexpr const char* kBold = "DejaVuSans-Bold.ttf";
-constexpr std::size_t kMaxOpen = 24;
 
 void* mapFile(const std::string& path, std::size_t& size) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -72,8 +71,8 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, f] : open_)
-        if (f) TTF_CloseFont(f);
+    for (Style* style : {&regularStyle_, &boldStyle_})
+        if (style->font) TTF_CloseFont(style->font);
     if (ttfInitialised_) TTF_Quit();
     for (Mapped* m : {&regular_, &bold_})
         if (m->data) ::munmap(m->data, m->size);
@@ -82,22 +81,25 @@ FontLibrary::~FontLibrary() {
 TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
     if (!ready_) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 1024);
-    auto key = std::make_pair(pixelSize, bold);
-    auto it = open_.find(key);
-    if (it != open_.end()) return it->second;
-    // Scale animations ask for many sizes; drawn text keeps its own textures.
-    if (open_.size() >= kMaxOpen) {
-        for (auto& [k, f] : open_)
-            if (f) TTF_CloseFont(f);
-        open_.clear();
+    Style& style = bold ? boldStyle_ : regularStyle_;
+    if (style.failed) return nullptr;
+    if (!style.font) {
+        std::string path = folder_ + "/" + (bold ? kBold : kRegular);
+        const Mapped& m = bold ? bold_ : regular_;
+        style.font = m.data ? TTF_OpenFontRW(SDL_RWFromConstMem(m.data, static_cast<int>(m.size)), 1, pixelSize)
+                            : TTF_OpenFont(path.c_str(), pixelSize);
+        if (!style.font) {
+            std::fprintf(stderr, "tockwise: fonts: cannot open %s: %s\n", path.c_str(), TTF_GetError());
+            style.failed = true;
+            return nullptr;
+        }
+        style.size = pixelSize;
     }
-    std::string path = folder_ + "/" + (bold ? kBold : kRegular);
-    const Mapped& m = bold ? bold_ : regular_;
-    TTF_Font* f = m.data ? TTF_OpenFontRW(SDL_RWFromConstMem(m.data, static_cast<int>(m.size)), 1, pixelSize)
-                         : TTF_OpenFont(path.c_str(), pixelSize);
-    if (!f) std::fprintf(stderr, "tockwise: fonts: cannot open %s: %s\n", path.c_str(), TTF_GetError());
-    open_[key] = f;
-    return f;
+    if (style.size != pixelSize) {
+        if (TTF_SetFontSize(style.font, pixelSize) != 0) return nullptr;
+        style.size = pixelSize;
+    }
+    return style.font;
 }
 
 }  // namespace tw

@@ -1,12 +1,12 @@
-// DejaVu Sans at any pixel size, opened once per size. The files are looked up
-// next to the executable (../share/tockwise/fonts), then in the build tree,
-// then in the system's font folder.
+// DejaVu Sans at any pixel size: one open font a style, set to the size asked
+// for (each open font holds FreeType's and HarfBuzz's tables, some 180 KB,
+// and a screen asks for a score of sizes). The files are looked up next to
+// the executable (../share/tockwise/fonts), then in the build tree, then in
+// the system's font folder.
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <string>
-#include <utility>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -21,7 +21,8 @@ public:
 
     // False when SDL_ttf or the font files are missing (said once on stderr).
     bool ready() const { return ready_; }
-    // nullptr when not ready; sizes are clamped to a sane range.
+    // nullptr when not ready; sizes are clamped to a sane range. The font is
+    // at that size until the next call for the same style.
     TTF_Font* font(int pixelSize, bool bold);
 
     // The folder the fonts were found in (empty when not found).
@@ -31,7 +32,12 @@ private:
     bool ready_ = false;
     bool ttfInitialised_ = false;
     std::string folder_;
-    std::map<std::pair<int, bool>, TTF_Font*> open_;
+    struct Style {
+        TTF_Font* font = nullptr;
+        int size = 0;
+        bool failed = false;
+    };
+    Style regularStyle_, boldStyle_;
     // The two files mapped once: FreeType reads glyphs from memory, not
     // through a seek and a read for each (every size opens the file again).
     struct Mapped {

@@ -67,6 +67,9 @@ std::vector<SDL_Rect> SceneRenderer::damage(bool all) const {
 
 void SceneRenderer::draw(const std::vector<SDL_Rect>& regions) {
     drawnTexts_.clear();
+    const bool whole = regions.size() == 1 && regions[0].x <= 0 && regions[0].y <= 0 &&
+                       regions[0].x + regions[0].w >= width_ && regions[0].y + regions[0].h >= height_;
+    if (whole) cache_.startWholeDraw();
     for (const SDL_Rect& region : regions) {
         SDL_RenderSetClipRect(renderer_, &region);
         // Whatever lies under the last opaque plain rectangle covering the
@@ -83,6 +86,7 @@ void SceneRenderer::draw(const std::vector<SDL_Rect>& regions) {
             if (intersects(items_[i].box, region)) drawItem(items_[i], region);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (whole) cache_.dropWhatWholeDrawLeft();
     drawn_.clear();
     for (const DrawItem& item : items_) drawn_[item.id] = item;
     drawnValid_ = true;

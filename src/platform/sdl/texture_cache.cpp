@@ -73,6 +73,7 @@ const TextureCache::Entry* TextureCache::find(const std::string& key) {
     auto it = textures_.find(key);
     if (it == textures_.end()) return nullptr;
     ages_.splice(ages_.begin(), ages_, it->second.age);
+    it->second.lastUse = use_;
     return &it->second;
 }
 
@@ -101,7 +102,7 @@ TextureCache::Entry* TextureCache::remember(std::string key, SDL_Surface* surfac
         drop(textures_.find(ages_.back()));
     textureBytes_ += bytes;
     ages_.push_front(key);
-    Entry c{texture, w, h, ages_.begin(), {}};
+    Entry c{texture, w, h, ages_.begin(), {}, use_};
     return &textures_.emplace(std::move(key), c).first->second;
 }
 
@@ -110,6 +111,14 @@ void TextureCache::drop(std::unordered_map<std::string, Entry>::iterator it) {
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     ages_.erase(it->second.age);
     textures_.erase(it);
+}
+
+void TextureCache::dropWhatWholeDrawLeft() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        auto next = std::next(it);
+        if (it->second.lastUse != use_) drop(it);
+        it = next;
+    }
 }
 
 std::string TextureCache::lookKey(Color tint, bool turned) {

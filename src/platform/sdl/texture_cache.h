@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -27,6 +28,7 @@ public:
         int w = 0, h = 0;
         std::list<std::string>::iterator age;
         std::string shown;  // a text texture's text as drawn
+        std::uint64_t lastUse = 0;
     };
     // nullptr when absent; a hit counts as a use.
     const Entry* find(const std::string& key);
@@ -38,6 +40,13 @@ public:
     // The part of a key that names the tint and the turn.
     static std::string lookKey(Color tint, bool turned);
     std::size_t size() const { return textures_.size(); }
+    std::size_t bytes() const { return textureBytes_; }
+
+    // Around a draw of the whole target: what that draw did not use is not
+    // on screen any more (the last screen's texts and pictures, an advert
+    // that closed), so it is let go rather than held until the caps push it out.
+    void startWholeDraw() { ++use_; }
+    void dropWhatWholeDrawLeft();
 
 private:
     void drop(std::unordered_map<std::string, Entry>::iterator it);
@@ -46,6 +55,7 @@ private:
     std::unordered_map<std::string, Entry> textures_;
     std::list<std::string> ages_;  // most recently used first
     std::size_t textureBytes_ = 0;
+    std::uint64_t use_ = 0;
 };
 
 // An ARGB surface over the raster's own pixels (nullptr when SDL fails); for

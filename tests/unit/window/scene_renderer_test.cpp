@@ -117,6 +117,26 @@ TEST(SceneRenderer, RedrawsOnlyWhatChanged) {
     EXPECT_EQ(regions[0].y, 100);
 }
 
+// A whole redraw lets go of the textures it did not use (a closed screen's
+// texts): the cache holds what is on screen, not what once was. A partial
+// redraw keeps them, as what it did not touch is still shown.
+TEST(SceneRenderer, AWholeRedrawLetsGoOfWhatItDidNotUse) {
+    Fixture f;
+    f.label->label->text = "12";
+    f.relayout();
+    f.scene->draw(f.scene->damage(true));
+    const std::size_t shown = f.scene->cachedTextures();
+    ASSERT_GT(shown, 0u);
+    f.label->label->text = "13";
+    f.relayout();
+    f.scene->draw(f.scene->damage(false));
+    EXPECT_EQ(f.scene->cachedTextures(), shown + 1) << "a partial redraw keeps the old figure";
+    f.label->label->text = "14";
+    f.relayout();
+    f.scene->draw(f.scene->damage(true));
+    EXPECT_EQ(f.scene->cachedTextures(), shown) << "only what the whole redraw drew is kept";
+}
+
 // A long text looks exactly as the part of it that shows: a label's start
 // behind its ellipsis, a field's end by its caret, turned or not; the rest is
 // never set, so a megabyte costs what a line does.
