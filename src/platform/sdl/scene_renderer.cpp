@@ -27,13 +27,29 @@ bool intersects(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 
+// The radius of an image's rounded corners in pixels, as drawImage draws them.
+int cornerRadius(const Image& image, const SDL_Rect& box) {
+    int radius = static_cast<int>(std::lround(image.corner * std::min(box.w, box.h)));
+    return std::min(radius, std::min(box.w, box.h) / 2);
+}
+
+// True when the item paints every pixel of the region in an opaque colour: a
+// plain rectangle over all of it, or a rounded one whose corners the region
+// misses (a clock's digits inside their button).
 bool coversOpaquely(const DrawItem& item, const SDL_Rect& region) {
     const Object& o = *item.object;
-    if (!o.image || !o.image->picture.empty() || o.image->corner > 0 || o.image->color.a != 255) return false;
-    if (item.opacity < 1 || item.pressed) return false;
+    if (!o.image || !o.image->picture.empty()) return false;
+    const Color color = item.face && o.button ? *item.face : o.image->color;
+    if (color.a != 255 || item.opacity < 1 || item.pressed) return false;
+    const SDL_Rect& b = item.box;
     SDL_Rect both;
-    return SDL_IntersectRect(&item.box, &region, &both) && both.x == region.x && both.y == region.y &&
-           both.w == region.w && both.h == region.h;
+    if (!SDL_IntersectRect(&b, &region, &both) || both.x != region.x || both.y != region.y || both.w != region.w ||
+        both.h != region.h)
+        return false;
+    const int r = cornerRadius(*o.image, b);
+    if (r < 1) return true;
+    return (region.x >= b.x + r && region.x + region.w <= b.x + b.w - r) ||
+           (region.y >= b.y + r && region.y + region.h <= b.y + b.h - r);
 }
 
 // A texture to draw, or nullptr where SDL failed (the failure is cached too).
@@ -145,8 +161,7 @@ void SceneRenderer::drawImage(const DrawItem& item, const SDL_Rect&) {
             return;
         }
     }
-    int radius = static_cast<int>(std::lround(image.corner * std::min(box.w, box.h)));
-    radius = std::min(radius, std::min(box.w, box.h) / 2);
+    const int radius = cornerRadius(image, box);
     const TextureCache::Entry* disc = radius >= 1 ? rounded(2 * radius, 2 * radius, radius, color) : nullptr;
     if (!disc) {
         fill(box, color, item.opacity);

@@ -117,6 +117,64 @@ TEST(SceneRenderer, RedrawsOnlyWhatChanged) {
     EXPECT_EQ(regions[0].y, 100);
 }
 
+// What a partial redraw leaves on screen is what a whole one draws, also
+// where it starts at a rounded button that hides everything under the
+// region (a clock's digits inside their button) and where the region
+// reaches the button's corners, so the layers beneath must show.
+TEST(SceneRenderer, APartialRedrawLeavesWhatAWholeOneDraws) {
+    struct Case {
+        float x, y, w, h;  // the label inside the button
+    };
+    const Case cases[] = {{0.3f, 0.3f, 0.4f, 0.4f}, {0.0f, 0.0f, 0.3f, 0.3f}, {0.0f, 0.4f, 1.0f, 0.2f}};
+    for (const Case& c : cases) {
+        Engine engine{Services{}};
+        Object* digits = nullptr;
+        engine.registerScreen("S", [&](Engine&, Object& screen) {
+            Object& back = screen.addChild("Back");
+            back.image = Image{Color{30, 60, 90, 255}, "", 0};
+            Object& panel = screen.addChild("Panel");
+            panel.rect = {0.05f, 0.05f, 0.9f, 0.9f};
+            panel.image = Image{Color{200, 80, 40, 255}, "", 0.1f};
+            Object& button = panel.addChild("Button");
+            button.rect = {0.1f, 0.2f, 0.8f, 0.5f};
+            button.image = Image{Color{232, 168, 56, 255}, "", 0.3f};
+            button.button = Button{};
+            digits = &button.addChild("Digits");
+            digits->rect = {c.x, c.y, c.w, c.h};
+            digits->label = Label{"1:29:59", Color{20, 20, 20, 255}, 0.8f, Align::Center, false};
+        });
+        engine.loadScreenNow("S");
+        auto pixelsOf = [](SDL_Surface* s) {
+            const auto* p = static_cast<const std::uint32_t*>(s->pixels);
+            return std::vector<std::uint32_t>(p, p + s->h * s->pitch / 4);
+        };
+        SDL_Surface* partial = SDL_CreateRGBSurfaceWithFormat(0, 300, 400, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, 300, 400, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* partialRenderer = SDL_CreateSoftwareRenderer(partial);
+        SDL_Renderer* wholeRenderer = SDL_CreateSoftwareRenderer(whole);
+        {
+            SceneRenderer a(partialRenderer, noPictures()), b(wholeRenderer, noPictures());
+            a.layout(engine, 300, 400, DrawState{});
+            a.draw(a.damage(true));
+            for (const char* figure : {"1:29:58", "1:29:57", "59.9"}) {
+                digits->label->text = figure;
+                a.layout(engine, 300, 400, DrawState{});
+                const std::vector<SDL_Rect> regions = a.damage(false);
+                ASSERT_FALSE(regions.empty());
+                EXPECT_LT(regions[0].w * regions[0].h, 300 * 400) << "a partial redraw";
+                a.draw(regions);
+                b.layout(engine, 300, 400, DrawState{});
+                b.draw(b.damage(true));
+                EXPECT_EQ(pixelsOf(partial), pixelsOf(whole)) << figure << " at " << c.x << "," << c.y;
+            }
+        }
+        SDL_DestroyRenderer(partialRenderer);
+        SDL_DestroyRenderer(wholeRenderer);
+        SDL_FreeSurface(partial);
+        SDL_FreeSurface(whole);
+    }
+}
+
 // A whole redraw lets go of the textures it did not use (a closed screen's
 // texts): the cache holds what is on screen, not what once was. A partial
 // redraw keeps them, as what it did not touch is still shown.
