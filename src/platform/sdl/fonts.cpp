@@ -72,7 +72,8 @@ FontLibrary::FontLibrary() {
 
 FontLibrary::~FontLibrary() {
     for (Style* style : {&regularStyle_, &boldStyle_})
-        if (style->font) TTF_CloseFont(style->font);
+        for (Open& o : style->open)
+            if (o.font) TTF_CloseFont(o.font);
     if (ttfInitialised_) TTF_Quit();
     for (Mapped* m : {&regular_, &bold_})
         if (m->data) ::munmap(m->data, m->size);
@@ -83,23 +84,30 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, 4, 1024);
     Style& style = bold ? boldStyle_ : regularStyle_;
     if (style.failed) return nullptr;
-    if (!style.font) {
+    Open* pick = nullptr;
+    for (Open& o : style.open) {
+        if (o.font && o.size == pixelSize) {
+            o.lastUse = ++uses_;
+            return o.font;
+        }
+        if (!pick || !o.font || (pick->font && o.lastUse < pick->lastUse)) pick = &o;
+    }
+    if (!pick->font) {
         std::string path = folder_ + "/" + (bold ? kBold : kRegular);
         const Mapped& m = bold ? bold_ : regular_;
-        style.font = m.data ? TTF_OpenFontRW(SDL_RWFromConstMem(m.data, static_cast<int>(m.size)), 1, pixelSize)
+        pick->font = m.data ? TTF_OpenFontRW(SDL_RWFromConstMem(m.data, static_cast<int>(m.size)), 1, pixelSize)
                             : TTF_OpenFont(path.c_str(), pixelSize);
-        if (!style.font) {
+        if (!pick->font) {
             std::fprintf(stderr, "tockwise: fonts: cannot open %s: %s\n", path.c_str(), TTF_GetError());
             style.failed = true;
             return nullptr;
         }
-        style.size = pixelSize;
+    } else if (TTF_SetFontSize(pick->font, pixelSize) != 0) {
+        return nullptr;
     }
-    if (style.size != pixelSize) {
-        if (TTF_SetFontSize(style.font, pixelSize) != 0) return nullptr;
-        style.size = pixelSize;
-    }
-    return style.font;
+    pick->size = pixelSize;
+    pick->lastUse = ++uses_;
+    return pick->font;
 }
 
 }  // namespace tw

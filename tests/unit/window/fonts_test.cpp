@@ -9,9 +9,9 @@
 namespace tw {
 namespace {
 
-// One open font a style serves every size: set to a size after others (and
-// after the other style), it measures and draws as the face opened at that
-// size does, to the pixel, its glyph cache never showing another size.
+// A few open fonts a style serve every size: a font set to a new size after
+// others (and after the other style) measures and draws as the face opened
+// at that size does, to the pixel, its glyph cache never showing another size.
 TEST(FontLibrary, AStyleSetToASizeDrawsAsTheFaceOpenedAtIt) {
     FontLibrary library;
     if (!library.ready()) GTEST_SKIP() << "no DejaVu Sans";
@@ -19,7 +19,8 @@ TEST(FontLibrary, AStyleSetToASizeDrawsAsTheFaceOpenedAtIt) {
         int px;
         bool bold;
     };
-    const Step steps[] = {{40, false}, {12, false}, {40, true}, {200, false}, {9, true}, {40, false}, {12, false}};
+    const Step steps[] = {{40, false}, {12, false}, {40, true}, {200, false}, {9, true},  {13, false},
+                          {40, false}, {14, false}, {12, false}, {9, true},   {15, true}, {16, true}, {40, true}};
     const char* text = "0:29:59 Ag \xC3\xA9";
     for (const Step& s : steps) {
         TTF_Font* shared = library.font(s.px, s.bold);
