@@ -261,13 +261,11 @@ const TextureCache::Entry* SceneRenderer::fieldEnd(const std::string& shown, int
     SDL_Surface* s = nullptr;
     if (font) {
         // The shortest end of the text that fills the box: only that is drawn.
-        std::vector<std::size_t> starts;
-        for (std::size_t i = 0; i < shown.size(); ++i)
-            if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80) starts.push_back(i);
-        std::size_t lo = 0, hi = starts.size();  // the end from starts[k] on; k = 0 is all of it
+        const std::vector<std::size_t> starts = codePointStarts(shown);
+        std::size_t lo = 0, hi = starts.size() - 1;  // the end from starts[k] on; k = 0 is all of it
         const std::string_view all(shown);
         int w = 0, h = 0;
-        if (!starts.empty() && measureLine(font, all, w, h) && w > innerW) {
+        if (hi > 0 && measureLine(font, all, w, h) && w > innerW) {
             // Find the largest k whose end is still at least innerW wide.
             while (lo + 1 < hi) {
                 std::size_t mid = (lo + hi) / 2;
@@ -277,7 +275,7 @@ const TextureCache::Entry* SceneRenderer::fieldEnd(const std::string& shown, int
                     hi = mid;
             }
         }
-        s = renderLine(font, starts.empty() ? all : all.substr(starts[lo]), SDL_Color{tint.r, tint.g, tint.b, tint.a});
+        s = renderLine(font, all.substr(starts[lo]), SDL_Color{tint.r, tint.g, tint.b, tint.a});
     }
     return drawable(cache_.remember(std::move(key), s, Color{255, 255, 255, 255}, turned));
 }

@@ -18,7 +18,8 @@ bool measure(FontLibrary& fonts, const std::string& text, int px, bool bold, int
     return font && measureLine(font, text, w, h, LineDirection::LeftToRight);
 }
 
-// Byte offsets at which a code point starts, and the end.
+}  // namespace
+
 std::vector<std::size_t> codePointStarts(const std::string& s) {
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < s.size(); ++i)
@@ -26,7 +27,6 @@ std::vector<std::size_t> codePointStarts(const std::string& s) {
     starts.push_back(s.size());
     return starts;
 }
-}  // namespace
 
 TextFit fitLine(FontLibrary& fonts, const std::string& text, int px, bool bold, int maxW, int maxH) {
     TextFit fit{std::max(px, 1), text, 0, 0};

@@ -4,7 +4,9 @@
 // line reads left to right, a right-to-left name in it read from the right.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/fonts.h"
 
@@ -17,6 +19,9 @@ struct TextFit {
     std::string text;  // the text as drawn (cut behind "…" when needed)
     int w = 0, h = 0;  // its size in pixels at px
 };
+
+// Byte offsets at which a code point starts, and the end.
+std::vector<std::size_t> codePointStarts(const std::string& s);
 
 TextFit fitLine(FontLibrary& fonts, const std::string& text, int px, bool bold, int maxW, int maxH);
 
