@@ -11,6 +11,7 @@
 #include "platform/sdl/chart_paint.h"
 #include "platform/sdl/bidi_runs.h"
 #include "platform/sdl/damage_regions.h"
+#include "platform/sdl/glyph_line.h"
 #include "platform/sdl/rounded_rect.h"
 #include "platform/sdl/shaped_line.h"
 #include "platform/sdl/text_fit.h"
@@ -188,6 +189,7 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     const SDL_Rect& box = item.box;
     int px = static_cast<int>(std::lround(label.size * box.h));
     if (px < 4) return;
+    if (isGlyphLine(item.text) && drawGlyphLine(item, clip, px, color)) return;
     const TextureCache::Entry* c = text(item.text, px, label.bold, box.w, label.align, box.w, box.h, color, item.turned);
     if (!c) return;
     drawnTexts_.push_back({item.id, box, c->w, c->h, c->shown.empty() ? item.text : c->shown});
@@ -202,6 +204,53 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     SDL_Rect dst{box.x + offX, box.y + offY, c->w, c->h};
     SDL_RenderSetClipRect(renderer_, &clip);
     copy(*c, nullptr, dst, item.opacity);
+}
+
+bool SceneRenderer::drawGlyphLine(const DrawItem& item, const SDL_Rect& clip, int px, Color color) {
+    const Label& label = *item.object->label;
+    const SDL_Rect& box = item.box;
+    const TextFit fit = fitLine(fonts_, item.text, px, label.bold, box.w, box.h);
+    if (fit.text != item.text) return false;
+    GlyphLine line;
+    if (!layoutGlyphLine(fonts_.font(fit.px, label.bold), item.text, line)) return false;
+    std::vector<const TextureCache::Entry*> glyphs;
+    glyphs.reserve(line.glyphs.size());
+    for (const GlyphLine::Placed& g : line.glyphs) {
+        const TextureCache::Entry* c = glyph(g.c, fit.px, label.bold, color, item.turned);
+        if (!c) return false;
+        glyphs.push_back(c);
+    }
+    drawnTexts_.push_back({item.id, box, line.w, line.h, item.text});
+    // Placed as drawLabel places a whole line of this size; a turned line is
+    // the whole line turned, so each glyph goes to the mirrored place.
+    int offX = 0;
+    if (label.align == Align::Center) offX = (box.w - line.w) / 2;
+    if (label.align == Align::Right) offX = box.w - line.w;
+    int offY = (box.h - line.h) / 2;
+    if (item.turned) {
+        offX = box.w - offX - line.w;
+        offY = box.h - offY - line.h;
+    }
+    SDL_RenderSetClipRect(renderer_, &clip);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const TextureCache::Entry& c = *glyphs[i];
+        int x = line.glyphs[i].x, y = line.glyphs[i].y;
+        if (item.turned) {
+            x = line.w - x - c.w;
+            y = line.h - y - c.h;
+        }
+        copy(c, nullptr, SDL_Rect{box.x + offX + x, box.y + offY + y, c.w, c.h}, item.opacity);
+    }
+    return true;
+}
+
+const TextureCache::Entry* SceneRenderer::glyph(char c, int px, bool bold, Color tint, bool turned) {
+    std::string key = "g:" + std::to_string(px) + (bold ? ":b" : ":r") + TextureCache::lookKey(tint, turned) + ":" + c;
+    if (const TextureCache::Entry* e = cache_.find(key)) return drawable(e);
+    TTF_Font* font = fonts_.font(px, bold);
+    SDL_Surface* s = font ? TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), SDL_Color{tint.r, tint.g, tint.b, tint.a})
+                          : nullptr;
+    return drawable(cache_.remember(std::move(key), s, Color{255, 255, 255, 255}, turned));
 }
 
 void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {

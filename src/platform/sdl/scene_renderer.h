@@ -62,6 +62,10 @@ private:
     void drawItem(const DrawItem& item, const SDL_Rect& region);
     void drawImage(const DrawItem& item, const SDL_Rect& clip);
     void drawLabel(const DrawItem& item, const SDL_Rect& clip);
+    // A clock's figures from glyph textures (glyph_line.h); false when the
+    // line has to be set whole (cut behind an ellipsis, a glyph missing).
+    bool drawGlyphLine(const DrawItem& item, const SDL_Rect& clip, int px, Color color);
+    const TextureCache::Entry* glyph(char c, int px, bool bold, Color tint, bool turned);
     void drawInput(const DrawItem& item, const SDL_Rect& clip);
     void fill(const SDL_Rect& box, Color color, float opacity);
     void copy(const TextureCache::Entry& c, const SDL_Rect* src, const SDL_Rect& dst, float opacity);

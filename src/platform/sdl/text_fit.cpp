@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include "platform/sdl/glyph_line.h"
 #include "platform/sdl/shaped_line.h"
 
 #include <algorithm>
@@ -15,7 +16,14 @@ constexpr const char* kEllipsis = "\xE2\x80\xA6";
 bool measure(FontLibrary& fonts, const std::string& text, int px, bool bold, int& w, int& h) {
     TTF_Font* font = fonts.font(px, bold);
     w = h = 0;
-    return font && measureLine(font, text, w, h, LineDirection::LeftToRight);
+    if (!font) return false;
+    // A clock's figures, measured from the glyphs' metrics without shaping.
+    if (GlyphLine line; isGlyphLine(text) && layoutGlyphLine(font, text, line)) {
+        w = line.w;
+        h = line.h;
+        return true;
+    }
+    return measureLine(font, text, w, h, LineDirection::LeftToRight);
 }
 
 }  // namespace
