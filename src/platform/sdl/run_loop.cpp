@@ -91,17 +91,22 @@ std::int64_t RunLoop::nextFrameAt() const {
     return at;
 }
 
-void RunLoop::waitUntil(std::int64_t reading) {
+bool RunLoop::waitUntil(std::int64_t reading) {
     std::int64_t timeoutMs = -1;
     if (reading != kNever) {
         std::int64_t left = reading - monotonicNs();
-        if (left <= 0) return;
+        if (left <= 0) return false;
         timeoutMs = std::min<std::int64_t>((left + 999'999) / 1'000'000, kMaxWaitMs);
     }
     SDL_Event e;
     int got = SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs));
     ++stats_.waits;
     if (got && window_.handle(e)) frameWanted_ = true;
+    // The wait has just read the display: what else came with it is queued,
+    // and is taken without reading the display again.
+    while (got && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        if (window_.handle(e)) frameWanted_ = true;
+    return true;
 }
 
 void RunLoop::run() { runUntil(std::numeric_limits<double>::infinity()); }
@@ -113,19 +118,26 @@ void RunLoop::runFor(double seconds) {
 }
 
 void RunLoop::runUntil(double endTime, std::int64_t realEnd) {
+    // Reading the display costs a handful of system calls: it is read once
+    // between two frames, by the wait when there is one (which returns at
+    // once when input is there) and otherwise just before the frame.
+    bool read = false;
     while (!ended() && engine_.time() < endTime) {
-        pump();
-        if (ended()) break;
         if (engine_.suspended() && monotonicNs() >= realEnd) break;
         std::int64_t at = nextFrameAt();
         if (engine_.suspended()) at = std::min(at, realEnd);
         if (std::isfinite(endTime) && !engine_.suspended())
             at = std::min(at, clock_.readingFor(endTime - engine_.time()));
         std::int64_t now = monotonicNs();
-        if (at <= now)
+        if (at > now) {
+            read = waitUntil(at);
+        } else if (!read) {
+            pump();  // then decide again: the input may change what is due
+            read = true;
+        } else {
             frame(now);
-        else
-            waitUntil(at);
+            read = false;
+        }
     }
 }
 

@@ -52,7 +52,9 @@ private:
     void frame(std::int64_t now);
     // The monotonic reading at which the next frame is due (INT64_MAX: none).
     std::int64_t nextFrameAt() const;
-    void waitUntil(std::int64_t reading);
+    // Sleeps until the reading or an event, handling what came; false when
+    // the reading had passed (nothing was read).
+    bool waitUntil(std::int64_t reading);
 
     Engine& engine_;
     DesktopWindow& window_;
