@@ -105,7 +105,7 @@ bool DesktopWindow::makeRenderer() {
         std::fprintf(stderr, "tockwise: window: no software renderer: %s\n", SDL_GetError());
         return false;
     }
-    scene_ = std::make_unique<SceneRenderer>(renderer_, pictures_, colors_);
+    scene_ = std::make_unique<SceneRenderer>(renderer_, pictures_, colors_, surface_);
     fullRedraw_ = true;
     return true;
 }

@@ -36,7 +36,7 @@ bool OffscreenRenderer::render(Engine& engine, int w, int h, RgbImage& out) {
             reported_ = true;
             return false;
         }
-        t->scene = std::make_unique<SceneRenderer>(t->renderer, pictures_, colors_);
+        t->scene = std::make_unique<SceneRenderer>(t->renderer, pictures_, colors_, t->surface);
         t->w = w;
         t->h = h;
         target_ = std::move(t);

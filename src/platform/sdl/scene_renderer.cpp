@@ -64,8 +64,13 @@ Color inkFor(Color background, const SceneColors& colors) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const PictureSource& pictures, SceneColors colors)
-    : renderer_(renderer), pictures_(pictures), colors_(colors), cache_(renderer) {
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const PictureSource& pictures, SceneColors colors,
+                             SDL_Surface* target)
+    : renderer_(renderer),
+      target_(target && target->format->BytesPerPixel == 4 ? target : nullptr),
+      pictures_(pictures),
+      colors_(colors),
+      cache_(renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -134,10 +139,31 @@ void SceneRenderer::fill(const SDL_Rect& box, Color color, float opacity) {
     // SDL draws an empty rectangle as a 1-px line (a seam through a faded round button).
     if (box.w <= 0 || box.h <= 0) return;
     auto alpha = static_cast<Uint8>(std::lround(color.a * std::clamp(opacity, 0.0f, 1.0f)));
+    if (alpha == 255 && target_) {
+        fillOpaque(box, color);
+        return;
+    }
     // An opaque fill needs no blending, which the software renderer does slowly.
     SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, alpha);
     SDL_RenderFillRect(renderer_, &box);
+}
+
+void SceneRenderer::fillOpaque(const SDL_Rect& box, Color color) {
+    SDL_Rect area{0, 0, target_->w, target_->h}, clip{}, part;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&area, &clip, &area)) return;
+    }
+    if (!SDL_IntersectRect(&box, &area, &part)) return;
+    SDL_RenderFlush(renderer_);  // what SDL still holds goes first
+    const Uint32 pixel = SDL_MapRGBA(target_->format, color.r, color.g, color.b, 255);
+    if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + y * target_->pitch);
+        std::fill_n(row + part.x, part.w, pixel);
+    }
+    if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
 }
 
 void SceneRenderer::copy(const TextureCache::Entry& c, const SDL_Rect* src, const SDL_Rect& dst, float opacity) {

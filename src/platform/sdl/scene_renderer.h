@@ -25,8 +25,12 @@ namespace tw {
 class SceneRenderer {
 public:
     // Draws through `renderer` (not owned; a software renderer on a surface)
-    // the pictures of `pictures` (not owned; it outlives the renderer).
-    SceneRenderer(SDL_Renderer* renderer, const PictureSource& pictures, SceneColors colors = {});
+    // the pictures of `pictures` (not owned; it outlives the renderer). Given
+    // the renderer's own target surface, opaque fills write its pixels
+    // directly (SDL's fill streams past the cache, twice as slow on a
+    // button-sized region).
+    SceneRenderer(SDL_Renderer* renderer, const PictureSource& pictures, SceneColors colors = {},
+                  SDL_Surface* target = nullptr);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -68,6 +72,7 @@ private:
     const TextureCache::Entry* glyph(char c, int px, bool bold, Color tint, bool turned);
     void drawInput(const DrawItem& item, const SDL_Rect& clip);
     void fill(const SDL_Rect& box, Color color, float opacity);
+    void fillOpaque(const SDL_Rect& box, Color color);
     void copy(const TextureCache::Entry& c, const SDL_Rect* src, const SDL_Rect& dst, float opacity);
     // Textures come tinted and, for turned objects, already rotated.
     const TextureCache::Entry* picture(const std::string& name, int w, int h, Color tint, bool turned);
@@ -78,6 +83,7 @@ private:
                        Color tint, bool turned);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* target_;
     const PictureSource& pictures_;
     SceneColors colors_;
     FontLibrary fonts_;

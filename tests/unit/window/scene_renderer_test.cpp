@@ -120,7 +120,8 @@ TEST(SceneRenderer, RedrawsOnlyWhatChanged) {
 // What a partial redraw leaves on screen is what a whole one draws, also
 // where it starts at a rounded button that hides everything under the
 // region (a clock's digits inside their button) and where the region
-// reaches the button's corners, so the layers beneath must show.
+// reaches the button's corners, so the layers beneath must show; and opaque
+// fills written straight into the surface match SDL's own.
 TEST(SceneRenderer, APartialRedrawLeavesWhatAWholeOneDraws) {
     struct Case {
         float x, y, w, h;  // the label inside the button
@@ -153,7 +154,8 @@ TEST(SceneRenderer, APartialRedrawLeavesWhatAWholeOneDraws) {
         SDL_Renderer* partialRenderer = SDL_CreateSoftwareRenderer(partial);
         SDL_Renderer* wholeRenderer = SDL_CreateSoftwareRenderer(whole);
         {
-            SceneRenderer a(partialRenderer, noPictures()), b(wholeRenderer, noPictures());
+            // The partial one fills straight into its surface, the whole one through SDL.
+            SceneRenderer a(partialRenderer, noPictures(), {}, partial), b(wholeRenderer, noPictures());
             a.layout(engine, 300, 400, DrawState{});
             a.draw(a.damage(true));
             for (const char* figure : {"1:29:58", "1:29:57", "59.9"}) {
