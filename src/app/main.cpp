@@ -126,14 +126,17 @@ int main(int argc, char** argv) {
     services.history = &games;
 
     int status = 0;
+    // Outlives the engine and every thread that posts to it.
+    tw::WakeSignal wake;
     {
         tw::Engine engine(services);
         // Work posted from other threads (advert loads) wakes the sleeping loop.
         const Uint32 wakeEvent = SDL_RegisterEvents(1);
-        engine.setPostListener([wakeEvent] {
+        engine.setPostListener([wakeEvent, &wake] {
             SDL_Event e{};
             e.type = wakeEvent;
             SDL_PushEvent(&e);
+            wake.signal();
         });
         tw::HouseAds ads(engine, prefs, network, urls, tw::config::moreGamesLink);
         shareSheet.attach(engine);  // a failed share then says so on screen
@@ -143,7 +146,7 @@ int main(int argc, char** argv) {
         tw::registerAllScreens(engine);
         if (options.testScreen) tw::registerWindowTestScreen(engine);
 
-        tw::RunLoop loop(engine, window);
+        tw::RunLoop loop(engine, window, &wake);
         loop.setAfterFrame([&audio] { audio.settle(); });
         if (!options.script.empty()) {
             status = tw::runWindowScript(options.script, engine, window, loop, network);

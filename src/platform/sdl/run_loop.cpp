@@ -17,6 +17,8 @@ constexpr std::int64_t kMaxWaitMs = 86'400'000;
 // seconds even when nothing is timed. Longer than the running clock's one
 // second, so a running clock never gets an extra frame from it.
 constexpr std::int64_t kHeartbeatNs = 2'000'000'000;
+// SDL pings the X screen saver from its pump every 30 s while it is held off.
+constexpr std::int64_t kPumpAtLeastEveryNs = 10'000'000'000;
 
 std::int64_t threadCpuNs() {
     timespec ts{};
@@ -31,14 +33,19 @@ std::int64_t monotonicNs() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-RunLoop::RunLoop(Engine& engine, DesktopWindow& window) : engine_(engine), window_(window) {
+RunLoop::RunLoop(Engine& engine, DesktopWindow& window, WakeSignal* wake)
+    : engine_(engine), window_(window), displayWait_(window.sdlWindow(), wake) {
     lastFrameNs_ = monotonicNs();
     clock_.reset(lastFrameNs_);
 }
 
 void RunLoop::pump() {
+    // One reading of the display, then what it queued (SDL_PollEvent would
+    // read the display again for every event).
+    lastPumpNs_ = monotonicNs();
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         if (window_.handle(e)) frameWanted_ = true;
 }
 
@@ -97,6 +104,21 @@ bool RunLoop::waitUntil(std::int64_t reading) {
         std::int64_t left = reading - monotonicNs();
         if (left <= 0) return false;
         timeoutMs = std::min<std::int64_t>((left + 999'999) / 1'000'000, kMaxWaitMs);
+    }
+    if (displayWait_.available()) {
+        const bool come = displayWait_.sleep(static_cast<int>(timeoutMs));
+        ++stats_.waits;
+        // A sleep that ran its time read nothing new. SDL still gets a pump
+        // now and then: it keeps the screen saver off from there.
+        const std::int64_t now = monotonicNs();
+        if (come || now - lastPumpNs_ >= kPumpAtLeastEveryNs) {
+            pump();
+        } else {
+            SDL_Event e;
+            while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+                if (window_.handle(e)) frameWanted_ = true;
+        }
+        return true;
     }
     SDL_Event e;
     int got = SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs));

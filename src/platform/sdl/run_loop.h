@@ -11,6 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/sdl/desktop_window.h"
+#include "platform/sdl/display_wait.h"
 #include "platform/sdl/frame_clock.h"
 
 namespace tw {
@@ -25,7 +26,10 @@ struct LoopStats {
 
 class RunLoop {
 public:
-    RunLoop(Engine& engine, DesktopWindow& window);
+    // With a wake signal (sent by threads that post work to the engine), the
+    // loop sleeps on the X display itself (display_wait.h); without one, or
+    // off X11, in SDL_WaitEventTimeout, which SDL_PushEvent wakes.
+    RunLoop(Engine& engine, DesktopWindow& window, WakeSignal* wake = nullptr);
 
     // Until the engine quits or the window is closed.
     void run();
@@ -58,8 +62,10 @@ private:
 
     Engine& engine_;
     DesktopWindow& window_;
+    DisplayWait displayWait_;
     FrameClock clock_;
     std::int64_t lastFrameNs_ = 0;
+    std::int64_t lastPumpNs_ = 0;
     bool frameWanted_ = true;
     bool screenSaverHeld_ = false;
     std::function<void()> afterFrame_;
