@@ -67,6 +67,7 @@ DesktopWindow::DesktopWindow(const PictureSource& pictures) : pictures_(pictures
 DesktopWindow::~DesktopWindow() {
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();  // before the window it draws to
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -92,6 +93,8 @@ bool DesktopWindow::open(const std::string& title, int width, int height) {
     // SDL holds the screen saver off by default; the run loop does so only while a clock runs.
     SDL_EnableScreenSaver();
     SDL_StopTextInput();  // on until a field is focused
+    presenter_ = std::make_unique<X11Presenter>(window_);
+    if (!presenter_->ready()) presenter_.reset();
     return makeRenderer();
 }
 
@@ -99,7 +102,14 @@ bool DesktopWindow::makeRenderer() {
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    surface_ = SDL_GetWindowSurface(window_);
+    surface_ = nullptr;
+    if (presenter_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        surface_ = presenter_->surface(w, h);
+        if (!surface_) presenter_.reset();  // SDL's surface from now on
+    }
+    if (!surface_) surface_ = SDL_GetWindowSurface(window_);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
         std::fprintf(stderr, "tockwise: window: no software renderer: %s\n", SDL_GetError());
@@ -461,10 +471,14 @@ void DesktopWindow::draw(Engine& engine) {
         ++stats_.skipped;
         return;
     }
+    if (presenter_) presenter_->awaitRead();
     scene_->draw(regions);
     ++stats_.draws;
     for (const SDL_Rect& r : regions) stats_.pixels += static_cast<std::uint64_t>(r.w) * r.h;
-    SDL_UpdateWindowSurfaceRects(window_, regions.data(), static_cast<int>(regions.size()));
+    if (presenter_)
+        presenter_->present(regions.data(), static_cast<int>(regions.size()));
+    else
+        SDL_UpdateWindowSurfaceRects(window_, regions.data(), static_cast<int>(regions.size()));
     if (!stats_.firstPresentNs) stats_.firstPresentNs = realtimeNs();
 }
 

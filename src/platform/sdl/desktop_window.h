@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/services.h"
 #include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/x11_presenter.h"
 
 namespace tw {
 
@@ -104,7 +105,8 @@ private:
 
     Engine* engine_ = nullptr;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the presenter's, or SDL's window surface
+    std::unique_ptr<X11Presenter> presenter_;  // none off X11
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
     const PictureSource& pictures_;
