@@ -260,7 +260,7 @@ bool SceneRenderer::drawGlyphLine(const DrawItem& item, const SDL_Rect& clip, in
     SDL_RenderSetClipRect(renderer_, &clip);
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const TextureCache::Entry& c = *glyphs[i];
-        int x = line.glyphs[i].x, y = line.glyphs[i].y;
+        int x = line.glyphs[i].x + c.inkX, y = line.glyphs[i].y + c.inkY;
         if (item.turned) {
             x = line.w - x - c.w;
             y = line.h - y - c.h;
@@ -270,13 +270,54 @@ bool SceneRenderer::drawGlyphLine(const DrawItem& item, const SDL_Rect& clip, in
     return true;
 }
 
+namespace {
+// The smallest rectangle holding every pixel that is not fully transparent.
+SDL_Rect inkBounds(const SDL_Surface& s) {
+    int left = s.w, right = -1, top = s.h, bottom = -1;
+    for (int y = 0; y < s.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch);
+        for (int x = 0; x < s.w; ++x)
+            if (row[x] >> 24) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// The glyph cut to its ink (blending the empty rest is work for nothing);
+// `s` is freed. nullptr when there is no ink or SDL fails.
+SDL_Surface* cutToInk(SDL_Surface* s, SDL_Rect& ink) {
+    ink = {};
+    if (!s) return nullptr;
+    SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb != s) SDL_FreeSurface(s);
+    if (!argb) return nullptr;
+    ink = inkBounds(*argb);
+    SDL_Surface* cut = ink.w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, ink.w, ink.h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    if (cut) {
+        SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(argb, &ink, cut, nullptr);
+    }
+    SDL_FreeSurface(argb);
+    return cut;
+}
+}  // namespace
+
 const TextureCache::Entry* SceneRenderer::glyph(char c, int px, bool bold, Color tint, bool turned) {
     std::string key = "g:" + std::to_string(px) + (bold ? ":b" : ":r") + TextureCache::lookKey(tint, turned) + ":" + c;
     if (const TextureCache::Entry* e = cache_.find(key)) return drawable(e);
     TTF_Font* font = fonts_.font(px, bold);
-    SDL_Surface* s = font ? TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), SDL_Color{tint.r, tint.g, tint.b, tint.a})
-                          : nullptr;
-    return drawable(cache_.remember(std::move(key), s, Color{255, 255, 255, 255}, turned));
+    SDL_Surface* whole =
+        font ? TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), SDL_Color{tint.r, tint.g, tint.b, tint.a}) : nullptr;
+    SDL_Rect ink;
+    SDL_Surface* cut = cutToInk(whole, ink);
+    TextureCache::Entry* e = cache_.remember(std::move(key), cut, Color{255, 255, 255, 255}, turned);
+    e->inkX = ink.x;
+    e->inkY = ink.y;
+    return drawable(e);
 }
 
 void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {

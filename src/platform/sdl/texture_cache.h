@@ -29,6 +29,8 @@ public:
         std::list<std::string>::iterator age;
         std::string shown;  // a text texture's text as drawn
         std::uint64_t lastUse = 0;
+        // A glyph keeps only its ink: where that starts in its whole box.
+        int inkX = 0, inkY = 0;
     };
     // nullptr when absent; a hit counts as a use.
     const Entry* find(const std::string& key);
