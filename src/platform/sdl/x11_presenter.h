@@ -1,5 +1,5 @@
 // Puts the window's pixels on the X server from a shared-memory image of our
-// own, over a connection of our own. SDL's window surface does the same but
+// own, over an XCB connection of our own. SDL's window surface does the same but
 // waits for the server after every update (a round trip, and a second wakeup
 // a second for a running clock); here the server's note that it has read
 // the image waits unread in our connection until the next draw needs the
