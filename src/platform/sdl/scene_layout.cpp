@@ -99,6 +99,7 @@ std::string_view visibleLabelText(std::string_view text, int w, int h) {
 
 std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState& state) {
     std::vector<DrawItem> items;
+    items.reserve(96);  // a game screen's items, without a string of moves as the vector grows
 
     struct Walker {
         std::vector<DrawItem>& items;
@@ -175,7 +176,7 @@ std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState&
                     d.add(item.text).add(o.label->color).add(o.label->size).add(o.label->align).add(o.label->bold);
                 if (o.inputField) d.add(item.fieldText).add(item.placeholder);
                 item.digest = d.value();
-                items.push_back(item);
+                items.push_back(std::move(item));
             }
             if (disabled) opacity *= kDisabledOpacity;
             for (const auto& child : o.children()) visit(*child, r, t, opacity, turns, ink);
