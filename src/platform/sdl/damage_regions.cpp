@@ -24,7 +24,7 @@ int area(const SDL_Rect& r) { return r.w * r.h; }
 }  // namespace
 
 std::vector<SDL_Rect> damageRegions(const std::vector<DrawItem>& items, const std::unordered_map<ObjectId, DrawItem>& drawn,
-                                    int w, int h) {
+                                    int w, int h, const NarrowerChange& narrower) {
     SDL_Rect screen{0, 0, w, h};
     std::vector<SDL_Rect> regions;
     auto add = [&](const SDL_Rect& r) {
@@ -40,6 +40,10 @@ std::vector<SDL_Rect> damageRegions(const std::vector<DrawItem>& items, const st
         }
         ++seen;
         if (it->second.digest != item.digest) {
+            if (std::optional<SDL_Rect> narrow = narrower ? narrower(item, it->second) : std::nullopt) {
+                if (narrow->w > 0 && narrow->h > 0) add(*narrow);
+                continue;
+            }
             add(it->second.box);
             add(item.box);
         }

@@ -97,6 +97,19 @@ std::string_view visibleLabelText(std::string_view text, int w, int h) {
     return leadingCodePoints(text, perLine * lines, cut);
 }
 
+std::uint64_t itemDigest(const DrawItem& item) {
+    const Object& o = *item.object;
+    Digest d;
+    d.add(item.box.x).add(item.box.y).add(item.box.w).add(item.box.h);
+    d.add(item.turned).add(item.opacity).add(item.pressed).add(item.focused).add(item.keyFocused);
+    if (o.image) d.add(o.image->color).add(o.image->picture).add(o.image->corner);
+    if (o.chart) d.add(chartDigest(*o.chart));
+    d.add(item.face.has_value()).add(item.face.value_or(Color{})).add(item.ink.has_value()).add(item.ink.value_or(Color{}));
+    if (o.label) d.add(item.text).add(o.label->color).add(o.label->size).add(o.label->align).add(o.label->bold);
+    if (o.inputField) d.add(item.fieldText).add(item.placeholder);
+    return d.value();
+}
+
 std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState& state) {
     std::vector<DrawItem> items;
     items.reserve(96);  // a game screen's items, without a string of moves as the vector grows
@@ -166,16 +179,7 @@ std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState&
                 item.blocks = o.button || o.inputField || (o.image && o.image->color.a > 0);
                 for (const Object* up = &o; up && !item.control; up = up->parent())
                     if (up->button || up->inputField) item.control = up->id();
-                Digest d;
-                d.add(item.box.x).add(item.box.y).add(item.box.w).add(item.box.h);
-                d.add(item.turned).add(item.opacity).add(item.pressed).add(item.focused).add(item.keyFocused);
-                if (o.image) d.add(o.image->color).add(o.image->picture).add(o.image->corner);
-                if (o.chart) d.add(chartDigest(*o.chart));
-                d.add(face.has_value()).add(face.value_or(Color{})).add(ink.has_value()).add(ink.value_or(Color{}));
-                if (o.label)
-                    d.add(item.text).add(o.label->color).add(o.label->size).add(o.label->align).add(o.label->bold);
-                if (o.inputField) d.add(item.fieldText).add(item.placeholder);
-                item.digest = d.value();
+                item.digest = itemDigest(item);
                 items.push_back(std::move(item));
             }
             if (disabled) opacity *= kDisabledOpacity;

@@ -82,9 +82,10 @@ void SceneRenderer::layout(Engine& engine, int w, int h, const DrawState& state)
     items_ = layoutScene(engine, w, h, state);
 }
 
-std::vector<SDL_Rect> SceneRenderer::damage(bool all) const {
+std::vector<SDL_Rect> SceneRenderer::damage(bool all) {
     if (all || !drawnValid_ || drawnW_ != width_ || drawnH_ != height_) return {SDL_Rect{0, 0, width_, height_}};
-    return damageRegions(items_, drawn_, width_, height_);
+    return damageRegions(items_, drawn_, width_, height_,
+                         [this](const DrawItem& now, const DrawItem& before) { return changedFigures(now, before); });
 }
 
 void SceneRenderer::draw(const std::vector<SDL_Rect>& regions) {
@@ -215,7 +216,8 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     const SDL_Rect& box = item.box;
     int px = static_cast<int>(std::lround(label.size * box.h));
     if (px < 4) return;
-    if (isGlyphLine(item.text) && drawGlyphLine(item, clip, px, color)) return;
+    if (isGlyphLine(item.text) && drawGlyphLine(item, clip)) return;
+    inkDrawn_.erase(item.id);  // drawn whole: its ink is not known
     const TextureCache::Entry* c = text(item.text, px, label.bold, box.w, label.align, box.w, box.h, color, item.turned);
     if (!c) return;
     drawnTexts_.push_back({item.id, box, c->w, c->h, c->shown.empty() ? item.text : c->shown});
@@ -232,21 +234,20 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     copy(*c, nullptr, dst, item.opacity);
 }
 
-bool SceneRenderer::drawGlyphLine(const DrawItem& item, const SDL_Rect& clip, int px, Color color) {
+bool SceneRenderer::planGlyphLine(const DrawItem& item, GlyphPlan& plan) {
+    plan = {};
+    if (!item.object->label || !isGlyphLine(item.text)) return false;
     const Label& label = *item.object->label;
+    const Color color = item.ink ? *item.ink : label.color;
     const SDL_Rect& box = item.box;
+    const int px = static_cast<int>(std::lround(label.size * box.h));
+    if (color.a == 0 || px < 4) return false;
     const TextFit fit = fitLine(fonts_, item.text, px, label.bold, box.w, box.h);
     if (fit.text != item.text) return false;
     GlyphLine line;
     if (!layoutGlyphLine(fonts_.font(fit.px, label.bold), item.text, line)) return false;
-    std::vector<const TextureCache::Entry*> glyphs;
-    glyphs.reserve(line.glyphs.size());
-    for (const GlyphLine::Placed& g : line.glyphs) {
-        const TextureCache::Entry* c = glyph(g.c, fit.px, label.bold, color, item.turned);
-        if (!c) return false;
-        glyphs.push_back(c);
-    }
-    drawnTexts_.push_back({item.id, box, line.w, line.h, item.text});
+    plan.lineW = line.w;
+    plan.lineH = line.h;
     // Placed as drawLabel places a whole line of this size; a turned line is
     // the whole line turned, so each glyph goes to the mirrored place.
     int offX = 0;
@@ -257,17 +258,58 @@ bool SceneRenderer::drawGlyphLine(const DrawItem& item, const SDL_Rect& clip, in
         offX = box.w - offX - line.w;
         offY = box.h - offY - line.h;
     }
-    SDL_RenderSetClipRect(renderer_, &clip);
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const TextureCache::Entry& c = *glyphs[i];
-        int x = line.glyphs[i].x + c.inkX, y = line.glyphs[i].y + c.inkY;
+    for (const GlyphLine::Placed& g : line.glyphs) {
+        const TextureCache::Entry* c = glyph(g.c, fit.px, label.bold, color, item.turned);
+        if (!c) return false;
+        int x = g.x + c->inkX, y = g.y + c->inkY;
         if (item.turned) {
-            x = line.w - x - c.w;
-            y = line.h - y - c.h;
+            x = line.w - x - c->w;
+            y = line.h - y - c->h;
         }
-        copy(c, nullptr, SDL_Rect{box.x + offX + x, box.y + offY + y, c.w, c.h}, item.opacity);
+        const SDL_Rect at{box.x + offX + x, box.y + offY + y, c->w, c->h};
+        plan.glyphs.emplace_back(c, at);
+        SDL_Rect shown;
+        if (SDL_IntersectRect(&at, &box, &shown)) {
+            if (plan.ink.w > 0)
+                SDL_UnionRect(&plan.ink, &shown, &plan.ink);
+            else
+                plan.ink = shown;
+        }
     }
     return true;
+}
+
+bool SceneRenderer::drawGlyphLine(const DrawItem& item, const SDL_Rect& clip) {
+    GlyphPlan plan;
+    if (!planGlyphLine(item, plan)) return false;
+    drawnTexts_.push_back({item.id, item.box, plan.lineW, plan.lineH, item.text});
+    SDL_RenderSetClipRect(renderer_, &clip);
+    for (const auto& [c, at] : plan.glyphs) copy(*c, nullptr, at, item.opacity);
+    inkDrawn_[item.id] = {item.box, item.text, plan.ink};
+    return true;
+}
+
+std::optional<SDL_Rect> SceneRenderer::changedFigures(const DrawItem& now, const DrawItem& before) {
+    // Only a clock's figures changed, and the old ones were drawn glyph by
+    // glyph in this same box: the pixels that change lie in the old ink and
+    // the new.
+    if (!now.object->label || !SDL_RectEquals(&now.box, &before.box) || !isGlyphLine(now.text) ||
+        !isGlyphLine(before.text))
+        return std::nullopt;
+    auto drawn = inkDrawn_.find(now.id);
+    if (drawn == inkDrawn_.end() || drawn->second.text != before.text || !SDL_RectEquals(&drawn->second.box, &before.box))
+        return std::nullopt;
+    DrawItem sameButText = now;
+    sameButText.text = before.text;
+    if (itemDigest(sameButText) != before.digest) return std::nullopt;
+    GlyphPlan plan;
+    if (!planGlyphLine(now, plan)) return std::nullopt;
+    SDL_Rect both = drawn->second.ink;
+    if (both.w <= 0)
+        both = plan.ink;
+    else if (plan.ink.w > 0)
+        SDL_UnionRect(&both, &plan.ink, &both);
+    return both;
 }
 
 namespace {

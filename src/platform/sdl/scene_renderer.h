@@ -42,7 +42,7 @@ public:
     const std::vector<DrawItem>& items() const { return items_; }
     // Regions whose pixels differ from what was drawn last (everything when
     // `all`); empty when nothing changed.
-    std::vector<SDL_Rect> damage(bool all) const;
+    std::vector<SDL_Rect> damage(bool all);
     // Redraws the regions from the current layout and remembers it as drawn.
     void draw(const std::vector<SDL_Rect>& regions);
     // The button or input field under the point in the last layout, or 0: the
@@ -68,7 +68,15 @@ private:
     void drawLabel(const DrawItem& item, const SDL_Rect& clip);
     // A clock's figures from glyph textures (glyph_line.h); false when the
     // line has to be set whole (cut behind an ellipsis, a glyph missing).
-    bool drawGlyphLine(const DrawItem& item, const SDL_Rect& clip, int px, Color color);
+    struct GlyphPlan {
+        std::vector<std::pair<const TextureCache::Entry*, SDL_Rect>> glyphs;  // where each goes
+        SDL_Rect ink{};  // all of them, within the box
+        int lineW = 0, lineH = 0;
+    };
+    bool planGlyphLine(const DrawItem& item, GlyphPlan& plan);
+    bool drawGlyphLine(const DrawItem& item, const SDL_Rect& clip);
+    // What changes on screen when only a clock's figures changed (see damageRegions).
+    std::optional<SDL_Rect> changedFigures(const DrawItem& now, const DrawItem& before);
     const TextureCache::Entry* glyph(char c, int px, bool bold, Color tint, bool turned);
     void drawInput(const DrawItem& item, const SDL_Rect& clip);
     void fill(const SDL_Rect& box, Color color, float opacity);
@@ -91,6 +99,14 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<DrawItem> items_;
     std::unordered_map<ObjectId, DrawItem> drawn_;
+    // Labels last drawn glyph by glyph: in which box, with which text, and
+    // the rectangle their ink covered there.
+    struct InkDrawn {
+        SDL_Rect box{};
+        std::string text;
+        SDL_Rect ink{};
+    };
+    std::unordered_map<ObjectId, InkDrawn> inkDrawn_;
     bool drawnValid_ = false;
     int drawnW_ = 0, drawnH_ = 0;
     std::vector<DrawnText> drawnTexts_;

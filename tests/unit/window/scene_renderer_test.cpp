@@ -121,7 +121,8 @@ TEST(SceneRenderer, RedrawsOnlyWhatChanged) {
 // where it starts at a rounded button that hides everything under the
 // region (a clock's digits inside their button) and where the region
 // reaches the button's corners, so the layers beneath must show; and opaque
-// fills written straight into the surface match SDL's own.
+// fills written straight into the surface match SDL's own. Only the figures'
+// ink, old and new, is redrawn, down to a shorter text than before.
 TEST(SceneRenderer, APartialRedrawLeavesWhatAWholeOneDraws) {
     struct Case {
         float x, y, w, h;  // the label inside the button
@@ -164,6 +165,12 @@ TEST(SceneRenderer, APartialRedrawLeavesWhatAWholeOneDraws) {
                 const std::vector<SDL_Rect> regions = a.damage(false);
                 ASSERT_FALSE(regions.empty());
                 EXPECT_LT(regions[0].w * regions[0].h, 300 * 400) << "a partial redraw";
+                for (const DrawItem& item : a.items())
+                    if (item.id == digits->id()) {
+                        EXPECT_EQ(regions.size(), 1u);
+                        EXPECT_LT(regions[0].w * regions[0].h, item.box.w * item.box.h)
+                            << "only the old figures' ink and the new ones' are redrawn";
+                    }
                 a.draw(regions);
                 b.layout(engine, 300, 400, DrawState{});
                 b.draw(b.damage(true));
