@@ -44,6 +44,10 @@ void RunLoop::pump() {
     // read the display again for every event).
     lastPumpNs_ = monotonicNs();
     SDL_PumpEvents();
+    handleQueued();
+}
+
+void RunLoop::handleQueued() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         if (window_.handle(e)) frameWanted_ = true;
@@ -111,13 +115,10 @@ bool RunLoop::waitUntil(std::int64_t reading) {
         // A sleep that ran its time read nothing new. SDL still gets a pump
         // now and then: it keeps the screen saver off from there.
         const std::int64_t now = monotonicNs();
-        if (come || now - lastPumpNs_ >= kPumpAtLeastEveryNs) {
+        if (come || now - lastPumpNs_ >= kPumpAtLeastEveryNs)
             pump();
-        } else {
-            SDL_Event e;
-            while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
-                if (window_.handle(e)) frameWanted_ = true;
-        }
+        else
+            handleQueued();
         return true;
     }
     SDL_Event e;
@@ -126,8 +127,7 @@ bool RunLoop::waitUntil(std::int64_t reading) {
     if (got && window_.handle(e)) frameWanted_ = true;
     // The wait has just read the display: what else came with it is queued,
     // and is taken without reading the display again.
-    while (got && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
-        if (window_.handle(e)) frameWanted_ = true;
+    if (got) handleQueued();
     return true;
 }
 

@@ -40,6 +40,8 @@ public:
     void stepFrame(double seconds);
     // Handles the events already queued.
     void pump();
+    // Handles what SDL has queued, without reading the display.
+    void handleQueued();
 
     // Runs after every frame (the audio device settles there).
     void setAfterFrame(std::function<void()> hook) { afterFrame_ = std::move(hook); }

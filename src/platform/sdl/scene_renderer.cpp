@@ -209,6 +209,24 @@ void SceneRenderer::drawImage(const DrawItem& item, const SDL_Rect&) {
     }
 }
 
+namespace {
+// Where a label's line of w x h goes in its box: aligned, centred upright,
+// and turned with the box.
+SDL_Rect linePlace(const DrawItem& item, int w, int h) {
+    const SDL_Rect& box = item.box;
+    const Align align = item.object->label->align;
+    int offX = 0;
+    if (align == Align::Center) offX = (box.w - w) / 2;
+    if (align == Align::Right) offX = box.w - w;
+    int offY = (box.h - h) / 2;
+    if (item.turned) {
+        offX = box.w - offX - w;
+        offY = box.h - offY - h;
+    }
+    return {box.x + offX, box.y + offY, w, h};
+}
+}  // namespace
+
 void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     const Label& label = *item.object->label;
     const Color color = item.ink ? *item.ink : label.color;
@@ -221,15 +239,7 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     const TextureCache::Entry* c = text(item.text, px, label.bold, box.w, label.align, box.w, box.h, color, item.turned);
     if (!c) return;
     drawnTexts_.push_back({item.id, box, c->w, c->h, c->shown.empty() ? item.text : c->shown});
-    int offX = 0;
-    if (label.align == Align::Center) offX = (box.w - c->w) / 2;
-    if (label.align == Align::Right) offX = box.w - c->w;
-    int offY = (box.h - c->h) / 2;
-    if (item.turned) {
-        offX = box.w - offX - c->w;
-        offY = box.h - offY - c->h;
-    }
-    SDL_Rect dst{box.x + offX, box.y + offY, c->w, c->h};
+    const SDL_Rect dst = linePlace(item, c->w, c->h);
     SDL_RenderSetClipRect(renderer_, &clip);
     copy(*c, nullptr, dst, item.opacity);
 }
@@ -248,16 +258,9 @@ bool SceneRenderer::planGlyphLine(const DrawItem& item, GlyphPlan& plan) {
     if (!layoutGlyphLine(fonts_.font(fit.px, label.bold), item.text, line)) return false;
     plan.lineW = line.w;
     plan.lineH = line.h;
-    // Placed as drawLabel places a whole line of this size; a turned line is
-    // the whole line turned, so each glyph goes to the mirrored place.
-    int offX = 0;
-    if (label.align == Align::Center) offX = (box.w - line.w) / 2;
-    if (label.align == Align::Right) offX = box.w - line.w;
-    int offY = (box.h - line.h) / 2;
-    if (item.turned) {
-        offX = box.w - offX - line.w;
-        offY = box.h - offY - line.h;
-    }
+    // Where drawLabel puts a whole line of this size; a turned line is the
+    // whole line turned, so each glyph goes to the mirrored place.
+    const SDL_Rect whole = linePlace(item, line.w, line.h);
     for (const GlyphLine::Placed& g : line.glyphs) {
         const TextureCache::Entry* c = glyph(g.c, fit.px, label.bold, color, item.turned);
         if (!c) return false;
@@ -266,7 +269,7 @@ bool SceneRenderer::planGlyphLine(const DrawItem& item, GlyphPlan& plan) {
             x = line.w - x - c->w;
             y = line.h - y - c->h;
         }
-        const SDL_Rect at{box.x + offX + x, box.y + offY + y, c->w, c->h};
+        const SDL_Rect at{whole.x + x, whole.y + y, c->w, c->h};
         plan.glyphs.emplace_back(c, at);
         SDL_Rect shown;
         if (SDL_IntersectRect(&at, &box, &shown)) {
