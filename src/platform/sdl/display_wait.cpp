@@ -3,12 +3,60 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <cerrno>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 
 namespace tw {
+
+namespace {
+// SDL turns SIGINT and SIGTERM into a quit at its next pump. A sleep that
+// runs its time is followed by no pump, so the signal also wakes the sleep:
+// our handler writes to the wake signal and hands over to SDL's (which puts
+// itself back, and the quit that follows ends the loop).
+int signalWakeFd = -1;
+struct sigaction before[2];
+constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
+
+void wakeThenSdl(int sig) {
+    const int saved = errno;
+    if (signalWakeFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(signalWakeFd, &one, sizeof one);
+    }
+    errno = saved;
+    const struct sigaction& next = before[sig == SIGINT ? 0 : 1];
+    if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN) next.sa_handler(sig);
+}
+
+void wakeOnQuitSignals(int fd) {
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction current {};
+        sigaction(kQuitSignals[i], nullptr, &current);
+        // Only in front of a handler (SDL's) that takes the signal as a quit.
+        if ((current.sa_flags & SA_SIGINFO) || current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN ||
+            current.sa_handler == wakeThenSdl)
+            continue;
+        before[i] = current;
+        struct sigaction ours = current;
+        ours.sa_handler = wakeThenSdl;
+        signalWakeFd = fd;
+        sigaction(kQuitSignals[i], &ours, nullptr);
+    }
+}
+
+void stopWakingOnQuitSignals() {
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction current {};
+        sigaction(kQuitSignals[i], nullptr, &current);
+        if (current.sa_handler == wakeThenSdl) sigaction(kQuitSignals[i], &before[i], nullptr);
+    }
+    signalWakeFd = -1;
+}
+}  // namespace
 
 WakeSignal::WakeSignal() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
@@ -35,6 +83,11 @@ DisplayWait::DisplayWait(SDL_Window* window, WakeSignal* wake) : wake_(wake) {
         return;
     display_ = info.info.x11.display;
     fd_ = ConnectionNumber(info.info.x11.display);
+    wakeOnQuitSignals(wake->fd());
+}
+
+DisplayWait::~DisplayWait() {
+    if (available()) stopWakingOnQuitSignals();
 }
 
 bool DisplayWait::sleep(int timeoutMs) {

@@ -28,7 +28,12 @@ private:
 
 class DisplayWait {
 public:
+    // Also makes SIGINT and SIGTERM, which SDL turns into a quit at its next
+    // pump, wake the sleep (until destroyed).
     DisplayWait(SDL_Window* window, WakeSignal* wake);
+    ~DisplayWait();
+    DisplayWait(const DisplayWait&) = delete;
+    DisplayWait& operator=(const DisplayWait&) = delete;
     bool available() const { return fd_ >= 0; }
     // Returns at once when events are already queued; otherwise flushes the
     // display and sleeps until it is readable, the signal is sent, a signal

@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -44,7 +45,7 @@ double secondsOf(const std::function<void()>& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST(DisplayWait, WakesForAnotherThreadForInputAndForWhatIsQueued) {
+TEST(DisplayWait, WakesForAnotherThreadInputATerminationSignalAndWhatIsQueued) {
     X11Window x;
     if (!x.window) GTEST_SKIP() << "no X display";
     WakeSignal wake;
@@ -70,6 +71,15 @@ TEST(DisplayWait, WakesForAnotherThreadForInputAndForWhatIsQueued) {
     SDL_PushEvent(&pushed);
     EXPECT_LT(secondsOf([&] { woke = wait.sleep(10'000); }), 5.0) << "an event already queued in SDL";
     EXPECT_TRUE(woke);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    // SIGTERM, which SDL turns into a quit at its next pump, while the loop
+    // is not asleep (in a frame): the next sleep ends at once all the same.
+    std::raise(SIGTERM);
+    EXPECT_LT(secondsOf([&] { woke = wait.sleep(10'000); }), 5.0) << "a termination signal";
+    EXPECT_TRUE(woke);
+    SDL_PumpEvents();
+    EXPECT_TRUE(SDL_HasEvent(SDL_QUIT)) << "SDL's own handler still ran";
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
     // Input from the server: the window's title changes, and the server tells
