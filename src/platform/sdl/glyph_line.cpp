@@ -19,33 +19,26 @@ bool layoutGlyphLine(TTF_Font* font, std::string_view text, GlyphLine& line) {
     // the same box around just that glyph.
     const int ascent = TTF_FontAscent(font);
     int pen = 0, minX = 0, maxX = 0, minY = 0, maxY = TTF_FontHeight(font);
-    struct Metrics {
-        int left, right, top, bottom;
-    };
-    std::vector<Metrics> metrics;
-    std::vector<int> pens;
-    metrics.reserve(text.size());
-    pens.reserve(text.size());
+    line.glyphs.reserve(text.size());
     for (char c : text) {
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) return false;
-        const Metrics m{minx, maxx, ascent - maxy, ascent - miny};
-        minX = std::min(minX, pen + m.left);
-        maxX = std::max(maxX, pen + m.right);
-        minY = std::min(minY, m.top);
-        maxY = std::max(maxY, m.bottom);
-        metrics.push_back(m);
-        pens.push_back(pen);
+        const int top = ascent - maxy;
+        minX = std::min(minX, pen + minx);
+        maxX = std::max(maxX, pen + maxx);
+        minY = std::min(minY, top);
+        maxY = std::max(maxY, ascent - miny);
+        // Alone, the glyph's box starts at min(0, left) and min(0, top); the
+        // line's origin is moved to its own box's corner below.
+        line.glyphs.push_back({c, pen + std::min(0, minx), std::min(0, top)});
         pen += advance;
     }
     maxX = std::max(maxX, pen);
     line.w = maxX - minX;
     line.h = maxY - minY;
-    line.glyphs.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // Alone, the glyph's box starts at min(0, left) and min(0, top).
-        const int aloneX = std::min(0, metrics[i].left), aloneY = std::min(0, metrics[i].top);
-        line.glyphs.push_back({text[i], pens[i] + aloneX - minX, aloneY - minY});
+    for (GlyphLine::Placed& g : line.glyphs) {
+        g.x -= minX;
+        g.y -= minY;
     }
     return line.w > 0;
 }

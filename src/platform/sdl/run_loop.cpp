@@ -124,10 +124,12 @@ bool RunLoop::waitUntil(std::int64_t reading) {
     SDL_Event e;
     int got = SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs));
     ++stats_.waits;
-    if (got && window_.handle(e)) frameWanted_ = true;
-    // The wait has just read the display: what else came with it is queued,
-    // and is taken without reading the display again.
-    if (got) handleQueued();
+    if (got) {
+        if (window_.handle(e)) frameWanted_ = true;
+        // The wait has just read the display: what else came with it is
+        // queued, and is taken without reading the display again.
+        handleQueued();
+    }
     return true;
 }
 

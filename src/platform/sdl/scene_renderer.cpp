@@ -234,7 +234,7 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     const SDL_Rect& box = item.box;
     int px = static_cast<int>(std::lround(label.size * box.h));
     if (px < 4) return;
-    if (isGlyphLine(item.text) && drawGlyphLine(item, clip)) return;
+    if (drawGlyphLine(item, clip)) return;
     inkDrawn_.erase(item.id);  // drawn whole: its ink is not known
     const TextureCache::Entry* c = text(item.text, px, label.bold, box.w, label.align, box.w, box.h, color, item.turned);
     if (!c) return;
@@ -293,12 +293,10 @@ bool SceneRenderer::drawGlyphLine(const DrawItem& item, const SDL_Rect& clip) {
 }
 
 std::optional<SDL_Rect> SceneRenderer::changedFigures(const DrawItem& now, const DrawItem& before) {
-    // Only a clock's figures changed, and the old ones were drawn glyph by
-    // glyph in this same box: the pixels that change lie in the old ink and
-    // the new.
-    if (!now.object->label || !SDL_RectEquals(&now.box, &before.box) || !isGlyphLine(now.text) ||
-        !isGlyphLine(before.text))
-        return std::nullopt;
+    // Only a clock's figures changed, the old ones were drawn glyph by glyph
+    // in this same box and so are the new: the pixels that change lie in the
+    // old ink and the new.
+    if (!now.object->label || !SDL_RectEquals(&now.box, &before.box)) return std::nullopt;
     auto drawn = inkDrawn_.find(now.id);
     if (drawn == inkDrawn_.end() || drawn->second.text != before.text || !SDL_RectEquals(&drawn->second.box, &before.box))
         return std::nullopt;
