@@ -127,6 +127,7 @@ int runWindowScript(const std::string& path, Engine& engine, DesktopWindow& wind
                 continue;
             }
         }
+        window.awaitShown();
         runner.execute(command);
     }
     ScenarioTally tally = runner.tally();

@@ -83,6 +83,11 @@ public:
     ObjectId focusedField() const { return focused_; }
     const DrawStats& stats() const { return stats_; }
     SDL_Window* sdlWindow() const { return window_; }
+    // Returns once the X server has taken what was last drawn (a script's
+    // next line may read the server's pixels).
+    void awaitShown() {
+        if (presenter_) presenter_->awaitRead();
+    }
 
 private:
     struct Press {
