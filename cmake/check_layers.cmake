@@ -17,6 +17,8 @@ set(TW_LAYER_TABLE
   "platform/sdl:platform,timing,record"
   "platform/sqlite:platform,timing,record"
   "platform/jni:platform,timing,record"
+  # The browser backend paints the layout the desktop's renderer computes.
+  "backends/web:platform,platform/sdl,timing,record"
   # clock/ holds the preference keys, the game-type table and the shared
   # widgets; the interstitial advert is shown on the game and menu screens.
   "clock:platform,timing,record,ads"
@@ -37,7 +39,8 @@ set(TW_LAYER_TABLE
 set(TW_LIBRARY_TABLE
   "SDL[^/]*\\.h|X11/.*|fribidi.*:platform/sdl,app"
   "sqlite3\\.h:platform/sqlite"
-  "jni\\.h:platform/jni")
+  "jni\\.h:platform/jni"
+  "emscripten.*:backends/web,app")
 
 if(NOT TW_SRC)
   get_filename_component(TW_SRC "${CMAKE_CURRENT_LIST_DIR}/../src" ABSOLUTE)

@@ -15,7 +15,7 @@
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/scene_layout.h"
 #include "platform/sdl/shaped_line.h"
-#include "platform/sdl/text_fit.h"
+#include "platform/sdl/ttf_measure.h"
 #include "platform/text.h"
 
 namespace {

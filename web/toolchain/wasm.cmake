@@ -5,7 +5,7 @@ set(TW_WASM_TOOLCHAIN_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # <coroutine>, floating-point <charconv>, <utf8proc.h>: searched before the
 # system's headers (the charconv one goes on to the system's with include_next).
-include_directories(BEFORE SYSTEM ${TW_WASM_TOOLCHAIN_DIR}/include)
+include_directories(BEFORE ${TW_WASM_TOOLCHAIN_DIR}/include)
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 

@@ -14,7 +14,7 @@
 #include "platform/sdl/glyph_line.h"
 #include "platform/sdl/rounded_rect.h"
 #include "platform/sdl/shaped_line.h"
-#include "platform/sdl/text_fit.h"
+#include "platform/sdl/ttf_measure.h"
 
 namespace tw {
 
