@@ -13,8 +13,8 @@
 #include "backends/web/canvas_window.h"
 #include "backends/web/web_loop.h"
 #include "backends/web/web_services.h"
-#include "clock/prefs_keys.h"
-#include "platform/sdl/sound_synth.h"
+#include "game/prefs_keys.h"
+#include "backends/desktop/sound_synth.h"
 #include "screens/screens.h"
 
 namespace {

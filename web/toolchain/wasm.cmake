@@ -35,3 +35,13 @@ target_include_directories(stb PUBLIC ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(stb PRIVATE -w)
 
 find_package(Threads REQUIRED)
+
+# Programs run under node (the scenario driver): they read and write the
+# host's files directly.
+function(tw_wasm_node_programs)
+  foreach(program ${ARGN})
+    if(TARGET ${program})
+      target_link_options(${program} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+    endif()
+  endforeach()
+endfunction()

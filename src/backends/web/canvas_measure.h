@@ -1,12 +1,12 @@
 // Text measured by the page's canvas in the app's font: the same fitting
-// rule as the desktop's (platform/sdl/text_fit.h), the browser's metrics.
+// rule as the desktop's (backends/render/text_fit.h), the browser's metrics.
 // Results are kept, as a running clock asks for the same few lines.
 #pragma once
 
 #include <string>
 #include <unordered_map>
 
-#include "platform/sdl/text_fit.h"
+#include "backends/render/text_fit.h"
 
 namespace tw {
 

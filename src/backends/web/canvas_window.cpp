@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "backends/web/js_imports.h"
-#include "platform/component.h"
-#include "platform/sdl/damage_regions.h"
-#include "platform/sdl/text_fit.h"
+#include "engine/component.h"
+#include "backends/render/damage_regions.h"
+#include "backends/render/text_fit.h"
 
 namespace tw {
 

@@ -1,5 +1,5 @@
 // The page's canvas as the engine's Presenter, Display and KeyInput. Each
-// frame lays the scene out as the desktop does (platform/sdl/scene_layout),
+// frame lays the scene out as the desktop does (backends/render/scene_layout),
 // finds what changed (damage_regions) and repaints only those regions
 // through Canvas 2D, at the device's pixel ratio. Pointers act as the
 // desktop's do: a player's button on press-down, stamped with the event's
@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "backends/web/canvas_measure.h"
-#include "platform/engine.h"
-#include "platform/picture_source.h"
-#include "platform/sdl/scene_colors.h"
-#include "platform/sdl/scene_layout.h"
+#include "engine/engine.h"
+#include "engine/picture_source.h"
+#include "backends/render/scene_colors.h"
+#include "backends/render/scene_layout.h"
 
 namespace tw {
 

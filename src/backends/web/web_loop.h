@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "backends/web/canvas_window.h"
-#include "platform/engine.h"
-#include "platform/sdl/frame_clock.h"
+#include "engine/engine.h"
+#include "backends/desktop/frame_clock.h"
 
 namespace tw {
 

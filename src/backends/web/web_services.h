@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/services.h"
+#include "engine/engine.h"
+#include "engine/services.h"
 
 namespace tw {
 

@@ -1,5 +1,5 @@
 // The rectangle arithmetic of SDL2's SDL_rect.h for the wasm build, which
-// has no SDL: the scene's layout and damage regions (platform/sdl's
+// has no SDL: the scene's layout and damage regions (backends/render's
 // scene_layout and damage_regions) are computed in the browser as on the
 // desktop. Same types and results as SDL 2's, for the calls they make
 // (C++ only).
