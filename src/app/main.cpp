@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -22,7 +21,7 @@
 #include "backends/desktop/desktop_settings.h"
 #include "backends/desktop/desktop_window.h"
 #include "backends/desktop/house_ads.h"
-#include "backends/desktop/monotonic_clock.h"
+#include "backends/desktop/system_clocks.h"
 #include "backends/desktop/os_network.h"
 #include "backends/desktop/run_loop.h"
 #include "backends/desktop/stderr_log.h"
@@ -40,12 +39,6 @@
 
 namespace {
 
-std::int64_t realtimeNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
 bool saveScreenshot(tw::DesktopWindow& window, const std::string& path) {
     tw::RgbImage image;
     if (!window.capture(window.width(), window.height(), image)) return false;
@@ -58,7 +51,7 @@ bool saveScreenshot(tw::DesktopWindow& window, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::int64_t startedNs = realtimeNs();
+    const std::int64_t startedNs = tw::realtimeNs();
     // Blocks of 256 KiB and up (a pasted name, its upper-cased copy) go back
     // to the system when freed: glibc's moving threshold would keep them.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
