@@ -21,10 +21,10 @@
 #include "backends/desktop/desktop_settings.h"
 #include "backends/desktop/desktop_window.h"
 #include "backends/desktop/house_ads.h"
-#include "backends/desktop/system_clocks.h"
 #include "backends/desktop/os_network.h"
 #include "backends/desktop/run_loop.h"
 #include "backends/desktop/stderr_log.h"
+#include "backends/desktop/system_clocks.h"
 #include "backends/desktop/url_opener.h"
 #include "backends/desktop/xdg_files.h"
 #include "backends/desktop/xdg_share_sheet.h"
@@ -33,6 +33,7 @@
 #include "build_config.h"
 #include "engine/png.h"
 #include "game/prefs_keys.h"
+#include "screens/game_types.h"
 #include "screens/look.h"
 #include "screens/screens.h"
 #include "timing/time_control.h"
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
                 // As choosing it in the menu would: Restart plays it again.
                 prefs.setString(tw::keys::timeControl, control);
                 prefs.setString(tw::keys::timeControlBlack, "");
-                prefs.setInt(tw::keys::gameMode, 3);
+                prefs.setInt(tw::keys::gameMode, tw::gameTypeOfScreen(tw::kGamePlayTournament).mode);
             }
             engine.loadScreenNow(options.testScreen ? tw::kWindowTestScreen
                                  : control.empty()  ? tw::kLaunchScreen
