@@ -81,6 +81,7 @@ public:
 class MemoryFiles : public Files {
 public:
     std::string cacheDir() override { return "/cache"; }
+    std::string documentsDir() override { return ""; }  // a page has no documents folder
     bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
     const std::vector<std::uint8_t>* find(const std::string& path) const;
 
