@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/scene_colors.h"
+#include "backends/desktop/house_ads.h"
+#include "build_config.h"
 #include "art/app_pictures.h"
 #include "backends/web/canvas_window.h"
 #include "engine/component.h"
@@ -33,6 +35,7 @@ struct WebApp {
     tw::CanvasWindow window{tw::appPictures(), tw::appSceneColors()};
     std::unique_ptr<tw::Engine> engine;
     std::unique_ptr<tw::WebLoop> loop;
+    std::unique_ptr<tw::HouseAds> ads;
     tw::Samples samples;  // the last clip handed to the page
     std::string described;
 };
@@ -58,6 +61,25 @@ WebApp& app() {
 void wakeNow() {
     WebApp& a = app();
     if (a.loop) a.loop->wake(a.clock.nowUs());
+}
+
+// The house adverts' load delay, on the page's timer (there are no threads):
+// the task goes to the engine, and a frame runs for it.
+struct DelayedTask {
+    std::function<void()> task;
+};
+
+void runDelayedTask(void* p) {
+    std::unique_ptr<DelayedTask> t(static_cast<DelayedTask*>(p));
+    WebApp& a = app();
+    if (!a.engine) return;
+    a.engine->post(std::move(t->task));
+    a.loop->wantFrame();
+    wakeNow();
+}
+
+void postAfter(std::chrono::milliseconds delay, std::function<void()> task) {
+    emscripten_async_call(runDelayedTask, new DelayedTask{std::move(task)}, static_cast<int>(delay.count()));
 }
 
 }  // namespace
@@ -106,6 +128,10 @@ EMSCRIPTEN_KEEPALIVE void tw_web_start(int w, int h) {
     a.engine = std::make_unique<tw::Engine>(services);
     a.engine->setPresenter(&a.window);
     a.window.attach(*a.engine);
+    // House adverts as on the desktop: the app paused beneath the overlay.
+    a.ads = std::make_unique<tw::HouseAds>(*a.engine, a.prefs, a.network, a.urls, tw::config::moreGamesLink,
+                                           std::chrono::milliseconds(500), postAfter);
+    a.engine->services().ads = a.ads.get();
     tw::registerAllScreens(*a.engine);
     a.engine->loadScreenNow(tw::kLaunchScreen);
     a.loop = std::make_unique<tw::WebLoop>(*a.engine, a.window, a.clock.nowUs());
