@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         if (options.testScreen) tw::registerWindowTestScreen(engine);
 
         tw::RunLoop loop(engine, window, &wake);
-        loop.setAfterFrame([&audio] { audio.settle(); });
+        loop.setAfterFrame([&audio] { audio.closeIdleDevices(); });
         if (!options.script.empty()) {
             status = tw::runWindowScript(options.script, engine, window, loop, network);
         } else {
