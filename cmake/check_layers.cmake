@@ -1,4 +1,4 @@
-# Fails on an #include "..." that crosses the layers of DESIGN.md §1, and on
+# Fails on an #include "..." that crosses the layers of docs/DESIGN.md §1, and on
 # an #include <...> of a backend's library outside that backend.
 # Run: cmake -DTW_SRC=<repo>/src -P check_layers.cmake
 # Prints each violation as  file:line: LAYER may not include "X" (or <X>).
