@@ -9,8 +9,11 @@
 #include <string>
 
 #include "app/scene_colors.h"
+#include "backends/desktop/house_ads.h"
+#include "build_config.h"
 #include "art/app_pictures.h"
 #include "backends/web/canvas_window.h"
+#include "engine/component.h"
 #include "backends/web/web_loop.h"
 #include "backends/web/web_services.h"
 #include "game/prefs_keys.h"
@@ -28,11 +31,27 @@ struct WebApp {
     tw::BrowserShareSheet shareSheet{files};
     tw::ConsoleLog log;
     tw::PerformanceClock clock;
+    tw::BrowserGameRecorder recorder;
     tw::CanvasWindow window{tw::appPictures(), tw::appSceneColors()};
     std::unique_ptr<tw::Engine> engine;
     std::unique_ptr<tw::WebLoop> loop;
+    std::unique_ptr<tw::HouseAds> ads;
     tw::Samples samples;  // the last clip handed to the page
+    std::string described;
 };
+
+std::string jsonText(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c < 0x20) {
+            out += c == '\n' ? "\\n" : " ";
+            continue;
+        }
+        out += char(c);
+    }
+    return out + "\"";
+}
 
 WebApp& app() {
     static WebApp* a = new WebApp;  // never destroyed: the page ends the process
@@ -42,6 +61,25 @@ WebApp& app() {
 void wakeNow() {
     WebApp& a = app();
     if (a.loop) a.loop->wake(a.clock.nowUs());
+}
+
+// The house adverts' load delay, on the page's timer (there are no threads):
+// the task goes to the engine, and a frame runs for it.
+struct DelayedTask {
+    std::function<void()> task;
+};
+
+void runDelayedTask(void* p) {
+    std::unique_ptr<DelayedTask> t(static_cast<DelayedTask*>(p));
+    WebApp& a = app();
+    if (!a.engine) return;
+    a.engine->post(std::move(t->task));
+    a.loop->wantFrame();
+    wakeNow();
+}
+
+void postAfter(std::chrono::milliseconds delay, std::function<void()> task) {
+    emscripten_async_call(runDelayedTask, new DelayedTask{std::move(task)}, static_cast<int>(delay.count()));
 }
 
 }  // namespace
@@ -85,10 +123,15 @@ EMSCRIPTEN_KEEPALIVE void tw_web_start(int w, int h) {
     services.log = &a.log;
     services.clock = &a.clock;
     services.soundSwitches = &a.audio;
+    services.recorder = &a.recorder;
     a.window.resize(w, h);
     a.engine = std::make_unique<tw::Engine>(services);
     a.engine->setPresenter(&a.window);
     a.window.attach(*a.engine);
+    // House adverts as on the desktop: the app paused beneath the overlay.
+    a.ads = std::make_unique<tw::HouseAds>(*a.engine, a.prefs, a.network, a.urls, tw::config::moreGamesLink,
+                                           std::chrono::milliseconds(500), postAfter);
+    a.engine->services().ads = a.ads.get();
     tw::registerAllScreens(*a.engine);
     a.engine->loadScreenNow(tw::kLaunchScreen);
     a.loop = std::make_unique<tw::WebLoop>(*a.engine, a.window, a.clock.nowUs());
@@ -170,6 +213,37 @@ EMSCRIPTEN_KEEPALIVE int tw_web_quit_requested() {
 EMSCRIPTEN_KEEPALIVE const char* tw_web_screen() {
     WebApp& a = app();
     return a.engine ? a.engine->currentScreen().c_str() : "";
+}
+
+// What the canvas shows, for the page's tests: every drawn object of the last
+// layout with its box (device pixels), its text and the handlers a tap on it
+// runs ("component.handler", as the scenario files name them). JSON.
+EMSCRIPTEN_KEEPALIVE const char* tw_web_describe() {
+    WebApp& a = app();
+    std::string& out = a.described;
+    out = "[";
+    if (a.engine)
+        for (const tw::DrawItem& item : a.window.items()) {
+            tw::Object* o = a.engine->find(item.id);
+            if (!o) continue;
+            if (out.size() > 1) out += ",";
+            out += "{\"id\":" + std::to_string(item.id) + ",\"name\":" + jsonText(o->name()) +
+                   ",\"x\":" + std::to_string(item.box.x) + ",\"y\":" + std::to_string(item.box.y) +
+                   ",\"w\":" + std::to_string(item.box.w) + ",\"h\":" + std::to_string(item.box.h) +
+                   ",\"text\":" + jsonText(item.object && o->label ? item.text : item.fieldText) +
+                   ",\"control\":" + std::to_string(item.control) + ",\"handlers\":[";
+            if (o->button) {
+                bool first = true;
+                for (const tw::Binding& b : o->button->onClick) {
+                    if (!first) out += ",";
+                    first = false;
+                    out += jsonText((b.owner ? b.owner->object().name() + "." : std::string()) + b.handler);
+                }
+            }
+            out += "],\"interactable\":" + std::string(o->button && !o->button->interactable ? "false" : "true") + "}";
+        }
+    out += "]";
+    return out.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE double tw_web_frames() {

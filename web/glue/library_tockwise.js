@@ -29,6 +29,7 @@ mergeInto(LibraryManager.library, {
   },
   tw_js_capture: function (w, h, out) { return Module.host.capture(w, h, HEAPU8.subarray(out, out + w * h * 3)) ? 1 : 0; },
   tw_js_store_put: function (key, value) { Module.host.storePut(UTF8ToString(key), UTF8ToString(value)); },
+  tw_js_record: function (json) { Module.host.record(UTF8ToString(json)); },
   tw_js_play: function (clip, loop) { Module.host.play(UTF8ToString(clip), loop); },
   tw_js_stop_music: function () { Module.host.stopMusic(); },
   tw_js_open_url: function (url) { Module.host.openUrl(UTF8ToString(url)); },

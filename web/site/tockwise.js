@@ -44,12 +44,16 @@
       return new Promise((resolve) => {
         let request;
         try {
-          request = indexedDB.open("tockwise", 1);
+          request = indexedDB.open("tockwise", 2);
         } catch (e) {
           resolve(null);
           return;
         }
-        request.onupgradeneeded = () => request.result.createObjectStore("prefs");
+        request.onupgradeneeded = () => {
+          const db = request.result;
+          if (!db.objectStoreNames.contains("prefs")) db.createObjectStore("prefs");
+          if (!db.objectStoreNames.contains("games")) db.createObjectStore("games", { autoIncrement: true });
+        };
         request.onsuccess = () => resolve(request.result);
         request.onerror = () => resolve(null);
         request.onblocked = () => resolve(null);
@@ -95,6 +99,28 @@
       say(reason === "QuotaExceededError"
         ? "This device's storage is full: settings and games are not being saved."
         : "Storage is blocked in this browser: settings and games are not being saved.");
+    },
+  };
+
+  // ---- The games store: each event of the game record appended, in order.
+  const games = {
+    events: [],  // this page's, for the tests
+    add(event) {
+      event.at = Date.now();
+      this.events.push(event);
+      if (!store.db) return;
+      store.queue = store.queue.then(() => new Promise((resolve) => {
+        let tx;
+        try {
+          tx = store.db.transaction("games", "readwrite", { durability: "strict" });
+          tx.objectStore("games").add(event);
+        } catch (e) {
+          store.unavailable(e && e.name);
+          return resolve();
+        }
+        tx.oncomplete = () => resolve();
+        tx.onerror = tx.onabort = () => { store.unavailable(tx.error && tx.error.name); resolve(); };
+      }));
     },
   };
 
@@ -279,6 +305,7 @@
       }
     },
     storePut(key, value) { store.put(key, value); },
+    record(json) { games.add(JSON.parse(json)); },
     play(clip, loop) { sound.play(clip, loop); },
     stopMusic() { sound.stopMusic(); },
     openUrl(url) { window.open(url, "_blank", "noopener"); },
@@ -324,7 +351,8 @@
   };
 
   // ---- Input. Pointer events of one frame are handed over together, in
-  // the order of their timestamps (two players pressing at once).
+  // the order of their timestamps (two players pressing at once). Their
+  // times are their own timestamps, so the wait costs a press nothing.
   let pending = [];
   let flushQueued = false;
   function flush() {
@@ -342,10 +370,12 @@
       const r = canvas.getBoundingClientRect();
       pending.push({ kind, id: e.pointerId, x: Math.round((e.clientX - r.left) * dpr),
                      y: Math.round((e.clientY - r.top) * dpr), t: Math.round(e.timeStamp * 1000) });
+      // Handed over at the second animation frame after the first: events
+      // a frame's input may still be bringing are in by then.
       if (!flushQueued) {
         flushQueued = true;
-        requestAnimationFrame(flush);
-        setTimeout(flush, 50);  // a hidden page gets no animation frames
+        requestAnimationFrame(() => requestAnimationFrame(flush));
+        setTimeout(flush, 100);  // a hidden page gets no animation frames
       }
     };
   }
@@ -432,7 +462,14 @@
     listen();
     const [w, h] = size();
     app._tw_web_start(w, h);
-    window.tockwise = { app, store, screen: () => app.UTF8ToString(app._tw_web_screen()), frames: () => app._tw_web_frames() };
+    // For the tests and a curious reader of the console.
+    window.tockwise = {
+      store, games,
+      screen: () => app.UTF8ToString(app._tw_web_screen()),
+      frames: () => app._tw_web_frames(),
+      describe: () => JSON.parse(app.UTF8ToString(app._tw_web_describe())),
+      dpr: () => dpr,
+    };
   }
 
   // The module's script, loaded here so a missing file is said on the page.

@@ -175,8 +175,8 @@ std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState&
                 item.face = face;
                 item.ink = ink;
                 if (o.label) {
-                    if (o.labelShows)
-                        item.text = visibleLabelText(o.labelShows(), item.box.w, item.box.h);
+                    if (o.drawnLabelText)
+                        item.text = visibleLabelText(o.drawnLabelText(), item.box.w, item.box.h);
                     else
                         item.text = visibleLabelText(o.label->text, item.box.w, item.box.h);
                 }

@@ -57,6 +57,9 @@ public:
     // Space "space", P "pause", Y "yes", N "no".
     static const char* keyAction(const std::string& code);
 
+    // The items of the last layout, in paint order (their objects may be gone: look them up by id).
+    const std::vector<DrawItem>& items() const { return items_; }
+
     struct Stats {
         std::uint64_t draws = 0, skipped = 0, pixels = 0;
     };

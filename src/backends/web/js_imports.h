@@ -30,7 +30,8 @@ void tw_js_fill_polygon(const float* xy, int n, std::uint32_t rgba, float opacit
 int tw_js_capture(int w, int h, std::uint8_t* out);
 
 // Services.
-void tw_js_store_put(const char* key, const char* value);  // durable, in order; failures come back as tw_web_store_failed
+void tw_js_store_put(const char* key, const char* value);
+void tw_js_record(const char* json);  // one event of the game record, appended to the games store  // durable, in order; failures come back as tw_web_store_failed
 void tw_js_play(const char* clip, int loop);                // a clip made by tw_web_sound_samples
 void tw_js_stop_music();
 void tw_js_open_url(const char* url);

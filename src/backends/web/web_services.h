@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "engine/services.h"
+#include "record/game_recorder.h"
 
 namespace tw {
 
@@ -80,6 +81,7 @@ public:
 class MemoryFiles : public Files {
 public:
     std::string cacheDir() override { return "/cache"; }
+    std::string documentsDir() override { return ""; }  // a page has no documents folder
     bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
     const std::vector<std::uint8_t>* find(const std::string& path) const;
 
@@ -96,6 +98,20 @@ public:
 
 private:
     const MemoryFiles& files_;
+};
+
+// The game record handed to the page press by press, which appends it to
+// its games store (IndexedDB, strict durability): one line a call, as the
+// headless journal words it ("start", "press", "end").
+class BrowserGameRecorder : public GameRecorder {
+public:
+    void begin(const RecordedStart& start) override;
+    void press(const RecordedPress& press) override;
+    void end(const std::string& result, const std::string& reason) override;
+    bool inGame() const override { return inGame_; }
+
+private:
+    bool inGame_ = false;
 };
 
 }  // namespace tw
