@@ -11,7 +11,9 @@ const path = require("path");
 const puppeteer = require("puppeteer-core");
 
 const repo = path.resolve(__dirname, "../..");
-const builtSite = process.env.TOCKWISE_SITE || path.join(repo, "build/web/site");
+// As run.sh runs each test: node TEST.js SITE_DIR SHOTS_DIR.
+const builtSite = path.resolve(process.argv[2] || path.join(repo, "build/web/site"));
+const screenshots = path.resolve(process.argv[3] || path.join(repo, "build/web/screenshots"));
 const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
 
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
@@ -123,5 +125,5 @@ async function until(check, { timeout = 15000, every = 100, what = "the conditio
   }
 }
 
-module.exports = { until, repo, builtSite, phone, tablet, Server, tempDir, launch, openPage, appStarted, offlineReady,
+module.exports = { until, repo, builtSite, screenshots, phone, tablet, Server, tempDir, launch, openPage, appStarted, offlineReady,
                    screenName, waitForScreen };

@@ -2,7 +2,7 @@
 // server stopped a reload and a new tab start it from the service worker's
 // copy; a new version waits while a page runs and takes over at the next
 // start; a file that fails to load is said on the page, never a blank one.
-//   node --test web/tests/offline_test.js   (after scripts/web --build)
+//   node web/tests/offline.test.js SITE_DIR SHOTS_DIR   (web/tests/run.sh runs it)
 "use strict";
 const assert = require("node:assert/strict");
 const { execFileSync } = require("child_process");
@@ -11,7 +11,7 @@ const path = require("path");
 const { test } = require("node:test");
 const h = require("./site_harness");
 
-const shots = path.join(h.repo, "build/web/screenshots");
+const shots = h.screenshots;
 
 // A copy of the built site to change; its worker filled again as the build does.
 function siteCopy(change) {
