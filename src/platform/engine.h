@@ -106,6 +106,7 @@ public:
     void suspendUnder(ObjectId overlay);
     void resume();
     bool suspended() const { return suspendedBy_ != 0; }
+    ObjectId suspendedBy() const { return suspendedBy_; }  // 0 when not suspended
 
     // Frame scheduling: when something next needs a frame. Components call
     // wakeAt() during update() to say when their display next changes.

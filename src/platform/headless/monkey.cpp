@@ -77,6 +77,28 @@ bool clockFigure(std::string_view s) {
     return digits(rest, 2) && rest < "60" && head.size() <= 2 && std::stoi(std::string(head)) < 60;
 }
 
+bool anyButton(Object& o, const std::function<bool(Object&)>& hittable) {
+    if (!o.activeSelf()) return false;
+    if (o.button && o.button->interactable && hittable(o)) return true;
+    for (auto& child : o.children())
+        if (anyButton(*child, hittable)) return true;
+    return false;
+}
+
+std::string advertOnTop(Engine& engine, const std::function<bool(Object&)>& hittable) {
+    if (!engine.suspended()) return {};
+    Object* advert = engine.find(engine.suspendedBy());
+    if (!advert) return {};  // gone: the engine resumes at the next frame
+    if (!advert->activeInHierarchy()) return "the advert that pauses the app is hidden";
+    Object* top = nullptr;
+    for (auto& child : engine.root().children())
+        if (child->activeSelf()) top = child.get();
+    if (advert->parent() != &engine.root() || top != advert)
+        return "the advert that pauses the app is under " + (top ? "\"" + top->name() + "\"" : std::string("nothing"));
+    if (!anyButton(*advert, hittable)) return "the advert that pauses the app has no button a tap can reach";
+    return {};
+}
+
 // Reads the few described members the checks need; names may be temporaries.
 class FieldReader : public Inspector {
 public:
@@ -193,6 +215,8 @@ public:
             if (c->className() == "tournamentmanager") checkTournament(*c);
             else checkGame(*c);
         }
+        if (std::string wrong = advertOnTop(backend_.engine(), [](Object&) { return true; }); !wrong.empty())
+            fail("advert not on top", wrong, "");
         checkPrefs();
         checkJournal();
         delivered_.clear();
@@ -830,6 +854,9 @@ RunOutcome runEvents(std::uint64_t seed, std::uint64_t events, const MonkeyOptio
 bool monkeyValidUtf8(std::string_view text) { return validUtf8(text); }
 bool monkeyPlainFigure(std::string_view text) { return plainFigure(text); }
 bool monkeyClockFigure(std::string_view text) { return clockFigure(text); }
+std::string monkeyAdvertOnTop(Engine& engine, const std::function<bool(Object&)>& hittable) {
+    return advertOnTop(engine, hittable);
+}
 
 int runMonkey(std::uint64_t seed, std::uint64_t events, const MonkeyOptions& options, std::FILE* log) {
     return runEvents(seed, events, options, log).status;

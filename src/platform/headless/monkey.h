@@ -53,6 +53,12 @@ bool monkeyValidUtf8(std::string_view text);
 bool monkeyPlainFigure(std::string_view text);
 bool monkeyClockFigure(std::string_view text);
 
+// While the app is suspended under an advert, that advert is drawn above
+// everything (the last active object on the root) and one of its buttons can
+// be hit: `hittable` says whether a pointer reaches a button (headless:
+// active and interactable is enough). Returns what is wrong, or "" when it holds.
+std::string monkeyAdvertOnTop(Engine& engine, const std::function<bool(Object& button)>& hittable);
+
 // Runs EVENTS events from SEED; progress and failures go to `log`. Returns 0
 // when clean, 1 on a broken invariant (file written), 3 when the driver
 // refused a line the monkey made (a monkey or driver fault).

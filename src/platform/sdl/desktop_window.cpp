@@ -451,6 +451,8 @@ bool DesktopWindow::drawnBox(ObjectId id, SDL_Rect& box) const {
     return false;
 }
 
+ObjectId DesktopWindow::hitAt(int x, int y) const { return scene_ ? scene_->hitTest(x, y) : 0; }
+
 void DesktopWindow::draw(Engine& engine) {
     if (!scene_) return;
     // The edit the field has taken: no copy of a long text kept past its frame.

@@ -78,6 +78,8 @@ public:
     // was not drawn), a key held from the script, and a whole-text edit of the
     // focused field.
     bool drawnBox(ObjectId id, SDL_Rect& box) const;
+    // What a pointer at (x, y) would hit in the last drawn frame (0: nothing).
+    ObjectId hitAt(int x, int y) const;
     void holdKey(bool held);
     void replaceFocusedText(const std::string& text);
     ObjectId focusedField() const { return focused_; }
