@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
+#include "engine/component.h"
 
 namespace tw {
 

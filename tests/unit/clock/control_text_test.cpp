@@ -2,7 +2,7 @@
 // the minutes reading offered for an entry that reads as seconds.
 #include <gtest/gtest.h>
 
-#include "clock/control_text.h"
+#include "game/control_text.h"
 
 namespace tw {
 namespace {

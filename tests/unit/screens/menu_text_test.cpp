@@ -8,9 +8,9 @@
 #include <string>
 
 #include "art/app_pictures.h"
-#include "clock/prefs_keys.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/sdl/scene_renderer.h"
+#include "game/prefs_keys.h"
+#include "backends/headless/headless_backend.h"
+#include "backends/render/scene_renderer.h"
 #include "screens/screens.h"
 
 namespace tw {
