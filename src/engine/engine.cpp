@@ -123,6 +123,18 @@ int Engine::queueKeyAction(std::string_view action, std::optional<std::int64_t> 
     return static_cast<int>(targets.size());
 }
 
+bool Engine::queueBack(std::optional<std::int64_t> atUs) {
+    ObjectId top = 0;
+    forEachObject(*root_, [&](Object& o) {
+        if (!o.button || !o.button->interactable || !o.activeInHierarchy()) return;
+        if (std::find(o.button->keys.begin(), o.button->keys.end(), "back") == o.button->keys.end()) return;
+        if (suspendedBy_ && !underOverlay(&o)) return;
+        top = o.id();  // drawn after the ones before it
+    });
+    if (top) queueClick(top, atUs);
+    return top != 0;
+}
+
 std::int64_t Engine::rawClockUs() const { return services_.clock ? services_.clock->nowUs() : 0; }
 
 std::int64_t Engine::clockUs() const {

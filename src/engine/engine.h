@@ -83,6 +83,11 @@ public:
     // to it that is active in the hierarchy and interactable now (delivery
     // checks both again). Returns how many clicks were queued.
     int queueKeyAction(std::string_view action, std::optional<std::int64_t> atUs = std::nullopt);
+    // The Back key (Escape): a click on the topmost button bound to "back"
+    // that is active and interactable (under the advert that suspends the
+    // app, if one does), which closes the advert, panel or question it is
+    // on. False when there is none: then Back is the app's own key.
+    bool queueBack(std::optional<std::int64_t> atUs = std::nullopt);
     // While a click's handlers run: that click's timestamp. Otherwise the
     // monotonic clock's reading now, less the time spent suspended (0 without
     // a clock service).

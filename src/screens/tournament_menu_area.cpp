@@ -94,8 +94,9 @@ void buildTournamentMenuArea(Engine&, Object& area, const MenuAreaParts& parts) 
     }
     s.customUseBtn = &look::button(panel, "Use", look::rect(0.08f, 0.78f, 0.38f, 0.16f), "Use", look::kGood);
     bindClick(*s.customUseBtn, s, "OnCustomUseClick");
-    bindClick(look::button(panel, "Cancel", look::rect(0.54f, 0.78f, 0.38f, 0.16f), "Cancel"), s,
-              "OnCustomCancelClick");
+    Object& cancel = look::button(panel, "Cancel", look::rect(0.54f, 0.78f, 0.38f, 0.16f), "Cancel");
+    cancel.button->keys = {"back"};  // Escape closes the panel before it asks to quit
+    bindClick(cancel, s, "OnCustomCancelClick");
 }
 
 }  // namespace tw

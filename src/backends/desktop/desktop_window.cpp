@@ -195,6 +195,7 @@ bool DesktopWindow::handle(const SDL_Event& e) {
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                 escapeDown_ = false;
+                backTaken_ = false;
                 return true;
             }
             return false;
@@ -311,6 +312,10 @@ bool DesktopWindow::moveKeyFocus(bool backwards) {
 bool DesktopWindow::keyDown(const SDL_KeyboardEvent& key, std::optional<std::int64_t> stamp) {
     SDL_Keycode sym = key.keysym.sym;
     if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+        // As Back on a phone: it closes the advert, panel or question on top
+        // first, and only with nothing to close is it the app's key.
+        if (!key.repeat && !escapeDown_ && engine_ && engine_->queueBack(stamp)) backTaken_ = true;
+        if (backTaken_) return true;
         escapeDown_ = true;
         escapeLatched_ = true;
         return true;
@@ -370,7 +375,10 @@ bool DesktopWindow::isHeld(std::string_view key) const {
     return key == "escape" && (escapeDown_ || escapeLatched_ || scriptEscape_);
 }
 
-void DesktopWindow::holdKey(bool held) { scriptEscape_ = held; }
+void DesktopWindow::holdKey(bool held) {
+    if (held && !scriptEscape_ && engine_ && engine_->queueBack()) return;
+    scriptEscape_ = held;
+}
 
 void DesktopWindow::pointerDown(std::int64_t pointer, int x, int y, std::optional<std::int64_t> stamp) {
     if (!scene_ || !engine_) return;

@@ -63,7 +63,8 @@ public:
     // (Engine::queueKeyAction), on key-down only, auto-repeat ignored, never
     // while a text field has the keyboard. Tab / Shift+Tab move the keyboard
     // focus over the controls a tap could reach, Enter activates it. F11
-    // toggles full screen.
+    // toggles full screen. Escape first closes what a "back" button on top
+    // closes (Engine::queueBack); only otherwise is it held for the app.
     static const char* keyAction(SDL_Keycode sym);
     void setFullscreen(bool on);
     // The window's place and size on the desktop (the last one before full screen).
@@ -123,6 +124,7 @@ private:
     // The window's place when it last went full screen, to save while full.
     std::optional<SDL_Rect> windowedPlace_;
     bool escapeDown_ = false;
+    bool backTaken_ = false;  // this press of Escape closed something: not the app's
     bool escapeLatched_ = false;
     bool scriptEscape_ = false;
     std::map<std::int64_t, Press> presses_;
