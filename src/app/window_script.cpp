@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/switchable_network.h"
-#include "driver/monkey.h"
+#include "driver/monkey_checker.h"
 #include "driver/scenario.h"
 #include "driver/scenario_host.h"
 #include "driver/scenario_runner.h"

@@ -9,7 +9,7 @@
 // It also keeps the games of the run in memory, as the history the review
 // and the history list read (ids from 1; started at kHeadlessEpochMs plus
 // the monotonic clock's reading, so dates are the same on every run).
-// Deleting a game journals nothing; exports go to the Files service's dir.
+// Deleting a game journals nothing.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,8 @@ inline constexpr std::int64_t kHeadlessEpochMs = 1'767'225'600'000;
 
 class JournalRecorder : public GameRecorder, public GameHistory {
 public:
-    explicit JournalRecorder(Journal& journal, MonotonicClock* clock = nullptr, Files* files = nullptr)
-        : journal_(journal), clock_(clock), files_(files) {}
+    explicit JournalRecorder(Journal& journal, MonotonicClock* clock = nullptr)
+        : journal_(journal), clock_(clock) {}
     void begin(const RecordedStart& start) override;
     void press(const RecordedPress& press) override;
     void end(const std::string& result, const std::string& reason) override;
@@ -39,12 +39,10 @@ public:
     std::optional<record::Game> load(std::int64_t id) override;
     bool remove(std::int64_t id) override;
     std::int64_t lastId() override { return games_.empty() ? 0 : games_.back().id; }
-    std::string exportDir() override { return files_ ? files_->cacheDir() : std::string(); }
 
 private:
     Journal& journal_;
     MonotonicClock* clock_;
-    Files* files_;
     bool inGame_ = false;
     std::vector<record::Game> games_;  // oldest first
     std::int64_t nextId_ = 1;

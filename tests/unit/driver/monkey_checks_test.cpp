@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/monkey.h"
+#include "driver/monkey_checker.h"
 #include "engine/component.h"
 #include "engine/engine.h"
 
