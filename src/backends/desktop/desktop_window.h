@@ -67,7 +67,11 @@ public:
     // closes (Engine::queueBack); only otherwise is it held for the app.
     static const char* keyAction(SDL_Keycode sym);
     void setFullscreen(bool on);
-    // The window's place and size on the desktop (the last one before full screen).
+    // The window's place and size on the desktop (the last one before full
+    // screen). place() clamps it to the work areas of the screens there are
+    // now; open() fits the first window to the primary one's
+    // (window_placement.h). Once a window manager tells the frame it draws,
+    // the window is moved, once, so that the frame is on the screen too.
     void place(int x, int y, int w, int h);
     bool windowedPlace(int& x, int& y, int& w, int& h) const;
     bool fullscreen() const;
@@ -99,6 +103,7 @@ private:
         bool over = true;     // the pointer is still over the target
     };
     bool makeRenderer();
+    void keepFrameOnScreen();
     // `stamp`: when the press happened (monotonic µs), if the platform said.
     void pointerDown(std::int64_t pointer, int x, int y, std::optional<std::int64_t> stamp = std::nullopt);
     void pointerUp(std::int64_t pointer, int x, int y);
@@ -120,6 +125,7 @@ private:
     const PictureSource& pictures_;
     SceneColors colors_;
     bool fullRedraw_ = true;
+    bool frameCheckPending_ = false;  // the frame's place is checked when the window manager tells it
     bool closeRequested_ = false;
     // The window's place when it last went full screen, to save while full.
     std::optional<SDL_Rect> windowedPlace_;
