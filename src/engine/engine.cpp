@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <utility>
 #include <cassert>
 #include <limits>
 
@@ -325,7 +326,7 @@ void Engine::performLoad(const std::string& name) {
     for (Object* o : old) forEachComponent(*o, [](Component& c) { c.runDisable(); });
     for (Object* o : old) root_->destroyChild(o);
 
-    currentScreen_ = name;
+    previousScreen_ = std::exchange(currentScreen_, name);
     std::size_t firstNew = root_->children().size();
     building_ = true;
     Object& screen = root_->addChild(name);

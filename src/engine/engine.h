@@ -50,6 +50,8 @@ public:
     // Builds a screen at once, outside any frame (start-up and tests).
     void loadScreenNow(const std::string& name);
     const std::string& currentScreen() const { return currentScreen_; }
+    // The screen the current one was loaded from ("" for the first).
+    const std::string& previousScreen() const { return previousScreen_; }
     void quit();
     bool quitRequested() const { return quit_; }
 
@@ -157,6 +159,7 @@ private:
     std::function<void(const std::string&)> trace_;
     std::map<std::string, ScreenBuilder> screens_;
     std::string currentScreen_;
+    std::string previousScreen_;
     std::string pendingLoad_;
     bool loadPending_ = false;
     bool quit_ = false;
