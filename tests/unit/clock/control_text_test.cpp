@@ -2,7 +2,7 @@
 // the minutes reading offered for an entry that reads as seconds.
 #include <gtest/gtest.h>
 
-#include "game/control_text.h"
+#include "game/control_description.h"
 
 namespace tw {
 namespace {
