@@ -23,7 +23,9 @@ set(TW_LAYER_TABLE
   "backends/desktop:engine,timing,record,backends/render"
   "backends/sqlite:engine,timing,record"
   "backends/jni:engine"
-  "backends/web:engine,timing,record,backends/render"
+  # The browser paints the layout the renderer computes; it runs the
+  # desktop's frame clock and synthesised sounds, which need no SDL.
+  "backends/web:engine,timing,record,backends/render,backends/desktop"
   # The scenario language, runner and monkey, over the headless backend.
   "driver:engine,timing,record,backends/headless"
   # game/ holds the preference keys, the game-type table and the shared
@@ -44,7 +46,8 @@ set(TW_LAYER_TABLE
 set(TW_LIBRARY_TABLE
   "SDL[^/]*\\.h|X11/.*|xcb/.*|fribidi.*:backends/render,backends/desktop,app"
   "sqlite3\\.h:backends/sqlite"
-  "jni\\.h:backends/jni")
+  "jni\\.h:backends/jni"
+  "emscripten.*:backends/web,app")
 
 if(NOT TW_SRC)
   get_filename_component(TW_SRC "${CMAKE_CURRENT_LIST_DIR}/../src" ABSOLUTE)

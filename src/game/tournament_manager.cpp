@@ -104,7 +104,7 @@ void TournamentManager::describe(Inspector& ins) {
             {"MinPlus", 60'000}, {"MinMinus", -60'000}, {"TenPlus", 10'000},
             {"TenMinus", -10'000}, {"SecPlus", 1'000}, {"SecMinus", -1'000}};
         for (auto [name, step] : kTimeSteps)
-            ins.handler("correct" + s + name, [this, side, step] { correctTime(side, step); });
+            ins.handler("correct" + s + name, [this, side, step = step] { correctTime(side, step); });
         ins.handler("correct" + s + "MovePlus", [this, side] { correctMoves(side, +1); });
         ins.handler("correct" + s + "MoveMinus", [this, side] { correctMoves(side, -1); });
     }
