@@ -121,11 +121,12 @@ int runRecordCommand(const AppOptions& options) {
     }
 
     const std::string path = options.gamesPath.empty() ? defaultGamesPath() : options.gamesPath;
-    // Reading the record never creates it.
+    // Reading the record never creates, renames or writes it; a file that is
+    // not a games file is refused.
     std::optional<GameStore> store;
     if (::access(path.c_str(), F_OK) == 0) {
-        store.emplace(path);
-        if (!store->durable()) return kNotFound;  // the store has said why
+        store.emplace(path, GameStore::Access::Read);
+        if (!store->refusal().empty()) return kNotFound;  // the store has said why
     }
     GameStore* games = store ? &*store : nullptr;
     if (options.listGames) return listGames(games);

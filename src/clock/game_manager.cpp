@@ -126,6 +126,14 @@ void GameManager::gameOver(Side s) {
     setShown(pauseBtn, false);
     setInteractable(whitePlayer, false);
     setInteractable(blackPlayer, false);
+    if (record_.recording()) {
+        // The move time ran out on: from the last press to this frame.
+        timing::PressRecord unfinished;
+        unfinished.side = &s.time == &time1 ? 1 : 2;
+        unfinished.move = record_.plies() / 2 + 1;
+        unfinished.used = std::max<std::int64_t>(0, engine().clockUs() - lastPressUs_);
+        record_.flag(unfinished);
+    }
     endRecord(&s.time == &time1 ? "0-1" : "1-0", "timeup");
 }
 
@@ -232,35 +240,31 @@ void GameManager::beginRecord() {
         std::string n = prefs.getString(key);
         return n.empty() ? std::string(unnamed) : n;
     };
-    recorder->begin({type_.recordType, control, name(keys::whitePlayerName, "White"),
-                     name(keys::blackPlayerName, "Black")});
-    recording_ = true;
+    record_.begin(recorder, services().history,
+                  {type_.recordType, control, name(keys::whitePlayerName, "White"),
+                   name(keys::blackPlayerName, "Black")});
     // The float clock first runs in the next frame, which begins now.
     lastPressUs_ = engine().clockUs();
-    ply_ = 0;
-    recordedId_ = services().history ? services().history->lastId() : 0;
 }
 
 void GameManager::recordPress(Side s, int player, std::int64_t atUs, float before) {
-    GameRecorder* recorder = services().recorder;
-    if (!recording_ || !recorder) return;
-    auto toMs = [](float seconds) { return std::max<std::int64_t>(0, std::llround(double(seconds) * 1000.0)); };
-    RecordedPress p;
-    p.side = player;
-    p.ply = ++ply_;
-    p.usedMs = std::max<std::int64_t>(0, (atUs - lastPressUs_) / 1000);
-    p.clockMs = toMs(s.time);
+    if (!record_.recording()) return;
+    // Whole milliseconds of the float clock, as the record has always kept them.
+    auto toUs = [](float seconds) {
+        return std::max<std::int64_t>(0, std::llround(double(seconds) * 1000.0)) * timing::kMicrosPerMs;
+    };
+    timing::PressRecord r;
+    r.side = player;
+    r.move = record_.plies() / 2 + 1;
+    r.used = std::max<std::int64_t>(0, (atUs - lastPressUs_) / 1000) * timing::kMicrosPerMs;
+    r.clockAfter = r.shownAfter = toUs(s.time);
     // Each-move: the refill is what the move gets back.
-    p.addedMs = rules_.refillAfterMove ? std::max<std::int64_t>(0, p.clockMs - toMs(before)) : 0;
+    r.added = rules_.refillAfterMove ? std::max<std::int64_t>(0, r.clockAfter - toUs(before)) : 0;
     lastPressUs_ = atUs;
-    recorder->press(p);
+    record_.move(r);
 }
 
-void GameManager::endRecord(const char* result, const char* reason) {
-    if (!recording_) return;
-    recording_ = false;
-    if (GameRecorder* recorder = services().recorder) recorder->end(result, reason);
-}
+void GameManager::endRecord(const char* result, const char* reason) { record_.end(result, reason); }
 
 Sequence GameManager::waitForPauseClick() {
     co_await seconds(0);
@@ -324,7 +328,7 @@ Sequence GameManager::waitForconfirmationNoClick() {
 
 Sequence GameManager::waitForReviewClick() {
     co_await seconds(kButtonDelay);
-    services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(recordedId_));
+    services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(record_.gameId()));
     engine().loadScreen(kGameReview);
 }
 

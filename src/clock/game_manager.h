@@ -21,6 +21,7 @@
 
 #include "clock/game_type.h"
 #include "clock/prefs_keys.h"
+#include "clock/record_feed.h"
 #include "platform/component.h"
 
 namespace tw {
@@ -137,12 +138,9 @@ private:
     const GameType& type_;
     float time1 = 0;
     float time2 = 0;
-    // The game record: whether a game is open, the last press's (or the
-    // start's) timestamp, the plies so far, the game's id in the history.
-    bool recording_ = false;
+    // The game record, and the last press's (or the start's) timestamp.
+    RecordFeed record_;
     std::int64_t lastPressUs_ = 0;
-    int ply_ = 0;
-    std::int64_t recordedId_ = 0;
 };
 
 }  // namespace tw

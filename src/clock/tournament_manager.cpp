@@ -267,18 +267,15 @@ void TournamentManager::press(int side) {
     if (!clock_->started()) {
         // Black's press or Start starts White's clock; White's does nothing.
         if (side == 1 || !clock_->start(at)) return;
-        if (GameRecorder* r = services().recorder) {
-            r->begin({type_.recordType, controlText_, playerName(1), playerName(2)});
-            recording_ = true;
-            recordedId_ = services().history ? services().history->lastId() : 0;
-        }
+        record_.begin(services().recorder, services().history,
+                      {type_.recordType, controlText_, playerName(1), playerName(2)});
         setShown(startBtn, false);
         setShown(keyHint, false);
         setShown(pauseBtn, true);
         setInteractable(correctBtn, true);
     } else if (side != 0) {
         std::optional<timing::PressRecord> r = clock_->press(side, at);
-        if (r) record(*r);
+        if (r) record_.move(*r);
         if (clock_->flag()) {
             announceFlag();
             refresh(now());
@@ -295,18 +292,6 @@ void TournamentManager::press(int side) {
     engine().wakeAt(engine().time());
 }
 
-void TournamentManager::record(const timing::PressRecord& r) {
-    GameRecorder* recorder = services().recorder;
-    if (!recorder || !recording_) return;
-    RecordedPress p;
-    p.side = r.side;
-    p.ply = (r.side == 1 ? 2 * r.move - 1 : 2 * r.move);
-    p.usedMs = r.used / timing::kMicrosPerMs;
-    p.clockMs = r.clockAfter / timing::kMicrosPerMs;
-    p.addedMs = r.added / timing::kMicrosPerMs;
-    recorder->press(p);
-}
-
 void TournamentManager::announceFlag() {
     const int loser = clock_->flag();
     Object* panel = loser == 1 ? flagPanel1 : flagPanel2;
@@ -318,10 +303,8 @@ void TournamentManager::announceFlag() {
     setInteractable(correctBtn, false);
     setInteractable(whitePlayer, false);
     setInteractable(blackPlayer, false);
-    if (recording_) {
-        if (GameRecorder* r = services().recorder) r->end(loser == 1 ? "0-1" : "1-0", "flag");
-        recording_ = false;
-    }
+    if (std::optional<timing::PressRecord> unfinished = clock_->flagged()) record_.flag(*unfinished);
+    record_.end(loser == 1 ? "0-1" : "1-0", "flag");
 }
 
 // ---- pause and correction ----
@@ -402,8 +385,16 @@ void TournamentManager::showCorrection() {
 void TournamentManager::OnCorrectionOkClick() {
     widgets::playClick(*this, btnClickSound);
     if (!clock_ || !correctionPanel->activeSelf()) return;
-    clock_->correct(1, Micros(correctMain1) * timing::kMicrosPerMs, correctMoves1);
-    clock_->correct(2, Micros(correctMain2) * timing::kMicrosPerMs, correctMoves2);
+    const Micros at = engine().inputTimeUs();
+    for (int side : {1, 2}) {
+        const timing::SideView before = clock_->view(side, at);
+        const Micros main = Micros(side == 1 ? correctMain1 : correctMain2) * timing::kMicrosPerMs;
+        const int moves = side == 1 ? correctMoves1 : correctMoves2;
+        if (!clock_->correct(side, main, moves)) continue;
+        // The panel shows whole milliseconds: a side left as it was is no correction.
+        if (toMs(before.main) == toMs(main) && before.moves == moves) continue;
+        record_.correction(side, before.main, before.moves, main, moves);
+    }
     closeCorrection();
 }
 
@@ -450,8 +441,7 @@ void TournamentManager::confirmationYesClick() {
             leave(kMainMenu, "quit");
             break;
         case 1:
-            if (recording_ && services().recorder) services().recorder->end("*", "quit");
-            recording_ = false;
+            record_.end("*", "quit");
             engine().quit();
             break;
         default:
@@ -472,7 +462,7 @@ void TournamentManager::OnFlagRestartClick() {
 
 void TournamentManager::OnFlagReviewClick() {
     widgets::playClick(*this, btnClickSound);
-    services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(recordedId_));
+    services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(record_.gameId()));
     leave(kGameReview, "quit");
 }
 
@@ -483,8 +473,7 @@ void TournamentManager::OnFlagMenuClick() {
 }
 
 void TournamentManager::leave(const char* screen, const char* reason) {
-    if (recording_ && services().recorder) services().recorder->end("*", reason);
-    recording_ = false;
+    record_.end("*", reason);
     // No advert while a game runs: at most one, as the players leave a
     // finished game.
     if (clock_ && clock_->flag() && inter && !advertShown_) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "clock/game_type.h"
+#include "clock/record_feed.h"
 #include "platform/component.h"
 #include "timing/game_clock.h"
 
@@ -113,7 +114,6 @@ private:
     void scheduleNextFrame(timing::Micros now);
     void openConfirmation(std::int32_t value, const char* question);
     void leave(const char* screen, const char* reason);
-    void record(const timing::PressRecord& r);
     timing::Micros now() const;
     std::string playerName(int side) const;
 
@@ -125,8 +125,7 @@ private:
     // Panels that stopped a running game and will let it run on when closed
     // (a bitmask of kByCorrection, kByQuestion); a pause by hand clears it.
     int heldBy_ = 0;
-    bool recording_ = false;
-    std::int64_t recordedId_ = 0;  // the game in the history, for the review
+    RecordFeed record_;  // the game in the history, for the review too
     bool advertShown_ = false;
 };
 

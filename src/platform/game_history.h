@@ -21,8 +21,10 @@ public:
     virtual std::vector<record::Game> list(int offset, int limit) = 0;
     virtual std::int64_t count() = 0;
     virtual std::optional<record::Game> load(std::int64_t id) = 0;
-    // False when there was no such game or it could not be removed.
+    // False when there was no such game or it could not be removed (a game
+    // being played is never removed); removeError() then says why.
     virtual bool remove(std::int64_t id) = 0;
+    virtual std::string removeError() const { return {}; }
     // The newest game's id (the one just recorded, when a game is open or has
     // just ended); 0 when there is none.
     virtual std::int64_t lastId() = 0;

@@ -35,15 +35,17 @@ TEST(RecordCsv, OneRowPerPressWithHeader) {
     game.white = "Smith, John";
     game.black = "Ann \"Ace\"\nO'Neil";
     game.presses = {{1, 1, 4200, 5400800, 5000}, {2, 2, 61000, 5339000, 0}};
+    constexpr const char* kHeader =
+        "game,started_utc,type,control,white,black,ply,move,side,player,used_ms,clock_ms,added_ms,entry,periods,"
+        "moves_left,clock_before_ms,moves_before,moves_after\r\n";
     EXPECT_EQ(gameToCsv(game),
-              "game,started_utc,type,control,white,black,ply,move,side,player,used_ms,clock_ms,added_ms\r\n"
-              "7,2025-12-23 18:45:37,tournament,40/5400:1800+30,\"Smith, John\",\"Ann \"\"Ace\"\"\nO'Neil\","
-              "1,1,1,\"Smith, John\",4200,5400800,5000\r\n"
-              "7,2025-12-23 18:45:37,tournament,40/5400:1800+30,\"Smith, John\",\"Ann \"\"Ace\"\"\nO'Neil\","
-              "2,1,2,\"Ann \"\"Ace\"\"\nO'Neil\",61000,5339000,0\r\n");
+              std::string(kHeader) +
+                  "7,2025-12-23 18:45:37,tournament,40/5400:1800+30,\"Smith, John\",\"Ann \"\"Ace\"\"\nO'Neil\","
+                  "1,1,1,\"Smith, John\",4200,5400800,5000,move,0,0,0,0,0\r\n"
+                  "7,2025-12-23 18:45:37,tournament,40/5400:1800+30,\"Smith, John\",\"Ann \"\"Ace\"\"\nO'Neil\","
+                  "2,1,2,\"Ann \"\"Ace\"\"\nO'Neil\",61000,5339000,0,move,0,0,0,0,0\r\n");
     game.presses.clear();
-    EXPECT_EQ(gameToCsv(game),
-              "game,started_utc,type,control,white,black,ply,move,side,player,used_ms,clock_ms,added_ms\r\n");
+    EXPECT_EQ(gameToCsv(game), kHeader);
 }
 
 }  // namespace
