@@ -337,6 +337,11 @@ void Engine::performLoad(const std::string& name) {
                 if (obj.audio && obj.audio->playOnCreate && obj.activeInHierarchy()) services_.audio->switchOn(obj);
             });
     }
+    // An overlay that holds the app suspended (an advert shown as the players
+    // leave a screen) stays above the new screen: under it, its close button
+    // could not be hit and nothing would ever resume the app.
+    if (Object* overlay = suspendedBy_ ? find(suspendedBy_) : nullptr; overlay && overlay->parent() == root_.get())
+        root_->moveChildToEnd(overlay);
 }
 
 }  // namespace tw

@@ -89,4 +89,10 @@ void Object::destroyChild(Object* child) {
     owned.reset();
 }
 
+void Object::moveChildToEnd(Object* child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == child; });
+    assert(it != children_.end() && "moveChildToEnd: not a child of this object");
+    std::rotate(it, it + 1, children_.end());
+}
+
 }  // namespace tw

@@ -168,6 +168,7 @@ public:
 
     // Used by the engine.
     void destroyChild(Object* child);
+    void moveChildToEnd(Object* child);  // drawn last, so above its siblings
     void notifyActivation(bool nowActive);
 
 private:

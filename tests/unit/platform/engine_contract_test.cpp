@@ -124,6 +124,51 @@ TEST_F(EngineContract, ScreenLoadCancelsTheOldScreensSequencesAndKeepsSurvivors)
     EXPECT_EQ(log, Log{"survivor"});
 }
 
+// An advert shown as the players leave holds the app suspended: the next
+// screen is built beneath it, so the advert's close button is still the one
+// hit, and closing it resumes the new screen.
+TEST_F(EngineContract, ASuspendingOverlayStaysAboveTheScreenLoadedUnderIt) {
+    ObjectId overlayId = 0;
+    Object* leave = nullptr;
+    engine.registerScreen("A", [&](Engine& e, Object& screen) {
+        Probe& p = addProbe(screen);
+        p.click = [&](Probe&) {
+            Object& overlay = e.addTopLevel("overlay");
+            e.markSurvive(overlay);
+            Probe& closer = addProbe(overlay);
+            closer.click = [&](Probe& self) { e.destroy(self.object()); };
+            overlay.button.emplace();
+            bindClick(overlay, closer, "OnClick");
+            overlayId = overlay.id();
+            e.suspendUnder(overlayId);
+            e.loadScreen("B");
+        };
+        leave = &addButton(screen, p);
+    });
+    Object* nextButton = nullptr;
+    engine.registerScreen("B", [&](Engine&, Object& screen) {
+        Probe& p = addProbe(screen);
+        p.click = [&](Probe&) { log.push_back("new screen tapped"); };
+        nextButton = &addButton(screen, p);
+    });
+    engine.loadScreenNow("A");
+    engine.queueClick(leave->id());
+    frames(1);
+    ASSERT_EQ(engine.currentScreen(), "B");
+    ASSERT_TRUE(engine.suspended());
+    EXPECT_EQ(engine.root().children().back()->id(), overlayId);
+
+    engine.queueClick(nextButton->id());  // beneath the advert: goes nowhere
+    frames(1);
+    EXPECT_TRUE(log.empty());
+    engine.queueClick(overlayId);
+    frames(2);
+    EXPECT_FALSE(engine.suspended());
+    engine.queueClick(nextButton->id());
+    frames(1);
+    EXPECT_EQ(log, Log{"new screen tapped"});
+}
+
 TEST_F(EngineContract, OneFrameRunsInputUpdateSequencesDrawEndOfFrameThenLoad) {
     struct LoggingPresenter : Presenter {
         Log* log;
