@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sqlite/game_store.h"
+#include "backends/sqlite/game_store.h"
 #include "record/csv.h"
 #include "record/pgn_merge.h"
 

@@ -9,18 +9,18 @@
 #include <memory>
 #include <string_view>
 
-#include "clock/prefs_keys.h"
-#include "platform/headless/monkey.h"
-#include "platform/headless/sim_driver.h"
+#include "driver/monkey.h"
+#include "driver/sim_driver.h"
+#include "game/prefs_keys.h"
 #include "screens/screens.h"
 #if TW_HAVE_RENDER
 #include "app/scene_colors.h"
 #include "art/app_pictures.h"
-#include "platform/sdl/scene_layout.h"
-#include "platform/sdl/scene_renderer.h"
+#include "backends/render/scene_layout.h"
+#include "backends/render/scene_renderer.h"
 #endif
 #if TW_HAVE_SQLITE
-#include "platform/sqlite/sqlite_store.h"
+#include "backends/sqlite/sqlite_store.h"
 #endif
 #if TW_SIM_TEST_SCREENS
 #include "driver_test_screens.h"

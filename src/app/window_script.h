@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/sdl/desktop_window.h"
-#include "platform/sdl/run_loop.h"
+#include "backends/desktop/desktop_window.h"
+#include "backends/desktop/run_loop.h"
+#include "engine/engine.h"
 
 namespace tw {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "clock/prefs_keys.h"
-#include "clock/widgets.h"
-#include "platform/engine.h"
-#include "platform/game_history.h"
+#include "engine/engine.h"
+#include "game/prefs_keys.h"
+#include "game/widgets.h"
 #include "record/csv.h"
 #include "record/figures.h"
+#include "record/game_history.h"
 #include "review/review_text.h"
 #include "review/time_chart.h"
 

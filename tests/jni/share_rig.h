@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/jni/jni_bridge.h"
+#include "backends/jni/jni_bridge.h"
+#include "engine/engine.h"
 #include "sharing/share_app.h"
 #include "test_jvm.h"
 
