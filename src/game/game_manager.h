@@ -44,6 +44,8 @@ public:
     // `type` gives the screen a restart loads and the "gameMode" value the
     // clocks run under.
     GameManager(const GameRules& rules, const GameType& type) : rules_(rules), type_(type) {}
+    // What the screen says while the record is not being saved; empty when it is.
+    std::string recordTrouble() const { return record_.trouble(); }
 
     std::string_view className() const override { return rules_.className; }
     void describe(Inspector& ins) override;

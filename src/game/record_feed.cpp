@@ -7,6 +7,7 @@ namespace tw {
 void RecordFeed::begin(GameRecorder* recorder, GameHistory* history, const RecordedStart& start) {
     end("*", "closed");
     recorder_ = recorder;
+    last_ = recorder;
     plies_ = 0;
     gameId_ = 0;
     if (!recorder_) return;

@@ -29,12 +29,16 @@ public:
     void end(const std::string& result, const std::string& reason);
 
     bool recording() const { return recorder_ != nullptr; }
+    // The recorder's line for the screen while its entries are not reaching
+    // the record; empty while all is well (see GameRecorder::trouble).
+    std::string trouble() const { return last_ ? last_->trouble() : std::string(); }
     // The game's id in the history (0 when unknown), kept after end().
     std::int64_t gameId() const { return gameId_; }
     int plies() const { return plies_; }
 
 private:
     GameRecorder* recorder_ = nullptr;
+    GameRecorder* last_ = nullptr;  // the recorder of the last game, ended or not
     std::int64_t gameId_ = 0;
     int plies_ = 0;
 };

@@ -26,6 +26,8 @@ class InterstitialAdScene;
 class TournamentManager : public Component {
 public:
     explicit TournamentManager(const GameType& type) : type_(type) {}
+    // What the screen says while the record is not being saved; empty when it is.
+    std::string recordTrouble() const { return record_.trouble(); }
 
     std::string_view className() const override { return "tournamentmanager"; }
     void describe(Inspector& ins) override;

@@ -271,9 +271,10 @@ std::string wrapLine(std::string_view line, LineState& state, std::string_view e
             break;  // the rest of the line is a comment: nothing after here may move
         }
         if (c == ' ' && !inCommand && i > 0 && i + 1 < line.size()) {
-            // Outside a comment a line starting with '[' would read as a tag.
+            // A line starting with '[' reads as a tag to some readers (chess.js),
+            // even inside a comment.
             const char next = line[i + 1];
-            if (next != '%' && (next != '[' || state.inComment) && next != ' ' && next != ';') breaks.push_back(i);
+            if (next != '%' && next != '[' && next != ' ' && next != ';') breaks.push_back(i);
         }
     }
     // Whatever is left of the line after a ';' sets no state: it ends here.

@@ -161,6 +161,10 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     Object& quit = look::iconButton(bar, "Quit", look::rect(0.83f, 0.1f, 0.14f, 0.8f), "home");
     bindClick(quit, m, "OnQuitClick");
     layout.controls = {&pause, &settings, &restart, &quit};
+    // Only while the game record cannot be saved (a full disk): said, not hidden.
+    Object& trouble = look::label(clock, "RecordTrouble", look::rect(0.02f, 0.405f, 0.96f, 0.04f), "", 0.45f,
+                                  look::kDanger);
+    trouble.labelShows = [&m] { return m.recordTrouble(); };
 
     // The ready panel: greeting, Start, and the budget and menu buttons.
     Object& ready = look::panel(frame, "StartMenu", look::rect(0, 0, 1, 1), look::kBackground);

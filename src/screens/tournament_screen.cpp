@@ -150,6 +150,10 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     Object& quit = look::iconButton(bar, "Quit", look::rect(0.77f, 0.1f, 0.16f, 0.8f), "home");
     bindClick(quit, m, "OnQuitClick");
     layout.controls = {&first, &correct, &restart, &quit};
+    // Only while the game record cannot be saved (a full disk): said, not hidden.
+    Object& trouble = look::label(bar, "RecordTrouble", look::rect(0.02f, -0.45f, 0.96f, 0.4f), "", 0.45f,
+                                  look::kDanger);
+    trouble.labelShows = [&m] { return m.recordTrouble(); };
 
     // The arbiter's correction: both sides, OK and Cancel.
     Object& panel = look::panel(frame, "CorrectionScreen", look::rect(0, 0, 1, 1), look::kPanelDim, false);

@@ -413,6 +413,7 @@ bool GameStore::exec(const char* sql, int& rc) {
 }
 
 void GameStore::failed(int rc, const char* doing) {
+    if (open_) lost_ = std::string("could not be ") + doing + " (" + sqlite3_errstr(rc) + ")";
     gameId_ = 0;
     open_ = false;
     pending_.clear();
@@ -430,6 +431,8 @@ void GameStore::failed(int rc, const char* doing) {
 }
 
 void GameStore::goWithoutHistory(const std::string& why) {
+    // Lost after a good start, with a game on: the players are told on screen.
+    if (durable() && open_) lost_ = why;
     if (!reported_)
         std::fprintf(stderr, "tockwise: games file %s %s; games are not recorded in this run\n", path_.c_str(),
                      why.c_str());
@@ -453,6 +456,7 @@ bool GameStore::isPassing(int rc) {
 }
 
 std::string GameStore::trouble() const {
+    if (!lost_.empty()) return "The record is not being saved: the games file " + lost_;
     if (pending_.empty()) return {};
     return "The record is not being saved (" + troubleWhy_ + "); " + std::to_string(pending_.size()) +
            (pending_.size() == 1 ? " entry is" : " entries are") + " kept until it can be";
@@ -463,6 +467,7 @@ void GameStore::begin(const RecordedStart& start) { beginAt(start, nowUnixMs());
 void GameStore::beginAt(const RecordedStart& start, std::int64_t startedUnixMs) {
     if (inGame()) end("*", "closed");
     if (!db_ || readOnly_) return;
+    lost_.clear();  // said for the game it happened in; a file out of reach keeps saying it
     Pending op;
     op.what = Pending::Begin;
     op.start = start;

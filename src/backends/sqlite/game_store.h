@@ -151,6 +151,7 @@ private:
     bool reportedTrouble_ = false;
     std::string refusal_;
     std::string removeError_;
+    std::string lost_;  // why the record stopped during the open game, for trouble()
     std::string movedAsideTo_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insertGame_ = nullptr;
