@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -22,10 +21,10 @@
 #include "backends/desktop/desktop_settings.h"
 #include "backends/desktop/desktop_window.h"
 #include "backends/desktop/house_ads.h"
-#include "backends/desktop/monotonic_clock.h"
 #include "backends/desktop/os_network.h"
 #include "backends/desktop/run_loop.h"
 #include "backends/desktop/stderr_log.h"
+#include "backends/desktop/system_clocks.h"
 #include "backends/desktop/url_opener.h"
 #include "backends/desktop/xdg_files.h"
 #include "backends/desktop/xdg_share_sheet.h"
@@ -34,17 +33,12 @@
 #include "build_config.h"
 #include "engine/png.h"
 #include "game/prefs_keys.h"
+#include "screens/game_types.h"
 #include "screens/look.h"
 #include "screens/screens.h"
 #include "timing/time_control.h"
 
 namespace {
-
-std::int64_t realtimeNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
 
 bool saveScreenshot(tw::DesktopWindow& window, const std::string& path) {
     tw::RgbImage image;
@@ -58,7 +52,7 @@ bool saveScreenshot(tw::DesktopWindow& window, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::int64_t startedNs = realtimeNs();
+    const std::int64_t startedNs = tw::realtimeNs();
     // Blocks of 256 KiB and up (a pasted name, its upper-cased copy) go back
     // to the system when freed: glibc's moving threshold would keep them.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
@@ -155,7 +149,7 @@ int main(int argc, char** argv) {
                 // As choosing it in the menu would: Restart plays it again.
                 prefs.setString(tw::keys::timeControl, control);
                 prefs.setString(tw::keys::timeControlBlack, "");
-                prefs.setInt(tw::keys::gameMode, 3);
+                prefs.setInt(tw::keys::gameMode, tw::gameTypeOfScreen(tw::kGamePlayTournament).mode);
             }
             engine.loadScreenNow(options.testScreen ? tw::kWindowTestScreen
                                  : control.empty()  ? tw::kLaunchScreen

@@ -11,6 +11,7 @@
 
 #include "driver/monkey.h"
 #include "driver/sim_driver.h"
+#include "game/game_manager.h"
 #include "game/prefs_keys.h"
 #include "screens/screens.h"
 #if TW_HAVE_RENDER
@@ -43,6 +44,25 @@ std::vector<tw::MonkeyPrefKey> appPrefKeys() {
     return keys;
 }
 
+// What the monkey checks and taps, in the names the components describe.
+tw::MonkeyApp monkeyApp() {
+    tw::MonkeyApp app;
+    app.twoClockGame = {{std::string(tw::kSameTimeRules.className), std::string(tw::kEachMoveRules.className)},
+                        "start", "white", "black", "pause",
+                        {"hourLabel1", "minLabel1", "secLabel1", "hourLabel2", "minLabel2", "secLabel2"}};
+    app.tournament = {"tournamentmanager",
+                      "remaining1", "remaining2", "moves1", "moves2", "flag", "paused",
+                      {"clockLabel1", "clockLabel2"},
+                      {"OnFlagRestartClick", "confirmationYesClick", "OnRestartClick"},
+                      {"OnCorrectionOkClick"}, "correct"};
+    app.linkComponents = {"socialShare", "shareApp", "InterstitialAdScene"};
+    app.handlerWeights = {{"OnPlayer1Click", 12}, {"OnPlayer2Click", 12}, {"OnStartClick", 4}};
+    app.componentWeights = {{"socialShare", 0.03}, {"shareApp", 0.03}};
+    app.windowUnsafeTaps = {"confirmationYesClick"};
+    app.prefKeys = appPrefKeys();
+    return app;
+}
+
 bool parseCount(const char* text, unsigned long long& out) {
     char* end = nullptr;
     out = std::strtoull(text, &end, 10);
@@ -70,7 +90,7 @@ int monkeyMain(int argc, char** argv, const tw::SimConfig& config) {
         image.pixels.assign(std::size_t(w) * std::size_t(h) * 3, 0);
         return true;
     };
-    options.prefKeys = appPrefKeys();
+    options.app = monkeyApp();
 #if TW_HAVE_RENDER
     // A window-safe run taps only what a pointer at the control's centre hits.
     options.reachable = [](tw::Engine& engine, tw::Object& control, int w, int h) {

@@ -4,14 +4,17 @@
 // a scenario line through the scenario runner, with invariants checked after
 // every frame. On a broken invariant it prints the seed and event number,
 // shrinks the event list by delta debugging (each candidate replayed in a
-// fresh backend) and writes the shortest list as a scenario file.
+// fresh backend) and writes the shortest list as a scenario file. Its four
+// parts: monkey_generator.h makes the events, monkey_checker.h checks the
+// invariants, monkey_replay.h runs lines against a checked backend, and
+// monkey_shrinker.h shortens a failing list.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backends/headless/headless_display.h"
@@ -24,13 +27,47 @@ struct MonkeyPrefKey {
     bool isString = false;
 };
 
+// What the monkey knows of the app, handed in by the app: the components it
+// checks, the members it reads of them (as their describe() names them), the
+// handlers whose taps matter and the preference keys. The monkey itself
+// names nothing of the app.
+struct MonkeyApp {
+    // Controllers of a game on two clocks (same time, each move): the two
+    // never run at once; the figure labels show plain figures ("-12", "07").
+    struct TwoClockGame {
+        std::vector<std::string> components;
+        std::string started, whiteRuns, blackRuns, paused;
+        std::vector<std::string> figureLabels;
+    } twoClockGame;
+    // The tournament controller: at most one clock falls between two frames,
+    // none while paused with no tap, and a flagged game stays as it is; its
+    // clock labels show "H:MM:SS", "M:SS" or "S.t".
+    struct Tournament {
+        std::string component;
+        std::string remaining1, remaining2, moves1, moves2, flag, paused;
+        std::vector<std::string> clockLabels;
+        std::vector<std::string> newGameTaps;     // handlers after which a figure may take any value
+        std::vector<std::string> correctionTaps;  // an arbiter's correction, likewise
+        std::string correctionTapPrefix;          // and every handler that starts so
+    } tournament;
+    // Components a tap on which may open a link or a share, within 5 s.
+    std::vector<std::string> linkComponents;
+    // How often a button is tapped, relative to 1: by its first handler,
+    // else by that handler's component.
+    std::vector<std::pair<std::string, double>> handlerWeights, componentWeights;
+    // Handlers a window-safe run never taps (the window cannot relaunch: a
+    // quit there ends the run).
+    std::vector<std::string> windowUnsafeTaps;
+    // The preference keys with their types; a key outside the list must
+    // still keep one type and valid UTF-8.
+    std::vector<MonkeyPrefKey> prefKeys;
+};
+
 struct MonkeyOptions {
     std::function<void(Engine&)> registerScreens;
     std::string launchScreen;  // the screen the app starts on
     Rasteriser rasteriser;
-    // The app's preference keys with their types; a key outside the list
-    // must still keep one type and valid UTF-8.
-    std::vector<MonkeyPrefKey> prefKeys;
+    MonkeyApp app;
     // Where the shortest failing event list goes; empty: monkey-SEED.tws.
     std::string outPath;
     // Only what the window's --script runs: no relaunch, device or advert
@@ -45,13 +82,6 @@ struct MonkeyOptions {
     // Invariants not checked, by name, to look past a known open fault.
     std::vector<std::string> ignore;
 };
-
-// The checks' readings of a text: strict UTF-8 (no overlongs, surrogates or
-// code points past U+10FFFF); a same-time figure (an optional minus and
-// digits); a tournament clock ("H:MM:SS", "M:SS" or "S.t").
-bool monkeyValidUtf8(std::string_view text);
-bool monkeyPlainFigure(std::string_view text);
-bool monkeyClockFigure(std::string_view text);
 
 // Runs EVENTS events from SEED; progress and failures go to `log`. Returns 0
 // when clean, 1 on a broken invariant (file written), 3 when the driver

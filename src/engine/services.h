@@ -71,6 +71,9 @@ class Files {
 public:
     virtual ~Files() = default;
     virtual std::string cacheDir() = 0;
+    // The user's documents folder, where the review's exports go; empty when
+    // none is known.
+    virtual std::string documentsDir() = 0;
     // Creates or replaces the file; false (and logged by the backend) on failure.
     virtual bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
     // Creates the file whole only when nothing has its name yet; never

@@ -28,6 +28,7 @@ private:
     class NoFiles : public Files {
     public:
         std::string cacheDir() override { return {}; }
+        std::string documentsDir() override { return {}; }
         bool writeFile(const std::string&, const std::vector<std::uint8_t>&) override { return false; }
     };
     class NoShareSheet : public ShareSheet {

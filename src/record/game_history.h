@@ -1,6 +1,6 @@
 // The read side of the game record, for the history list and the review:
-// past games newest first, one game with its presses, deleting one, and
-// where the review's exports go. Desktop: the games store; headless: the
+// past games newest first, one game with its presses, deleting one.
+// Desktop: the games store; headless: the
 // games the journal recorder kept in this run. Main thread only; a store out
 // of reach reads as empty, nothing here throws.
 #pragma once
@@ -28,9 +28,6 @@ public:
     // The newest game's id (the one just recorded, when a game is open or has
     // just ended); 0 when there is none.
     virtual std::int64_t lastId() = 0;
-    // The folder the review writes its exports into (the user's documents on
-    // the desktop); empty when none is known.
-    virtual std::string exportDir() = 0;
 };
 
 }  // namespace tw

@@ -149,8 +149,7 @@ void ReviewManager::OnPreviousPageClick() {
 void ReviewManager::OnExportCsvClick() {
     widgets::playClick(*this, btnClickSound);
     if (!gameId) return;
-    GameHistory* history = services().history;
-    const std::string dir = history ? history->exportDir() : std::string();
+    const std::string dir = services().files->documentsDir();
     if (dir.empty()) {
         setText(exportLabel, "No folder to save in");
         return;

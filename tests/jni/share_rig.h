@@ -31,6 +31,7 @@ struct FakeDisplay : Display {
 struct DiskFiles : Files {
     std::filesystem::path dir;
     std::string cacheDir() override { return dir.string(); }
+    std::string documentsDir() override { return dir.string(); }
     bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
 };
 

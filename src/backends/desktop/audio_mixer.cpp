@@ -9,9 +9,9 @@
 #include <optional>
 #include <thread>
 
-#include "backends/desktop/run_loop.h"
 #include "backends/desktop/sound_synth.h"
 #include "backends/desktop/stderr_log.h"
+#include "backends/desktop/system_clocks.h"
 
 namespace tw {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include <SDL_syswm.h>
 
+#include "backends/desktop/system_clocks.h"
 #include "backends/desktop/x11_clipboard.h"
 #include "engine/text.h"
 
@@ -17,26 +17,14 @@ namespace tw {
 namespace {
 constexpr std::int64_t kMousePointer = -1;
 
-std::int64_t monotonicUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
-}
-
 // The X server stamps input with its CLOCK_MONOTONIC in 32-bit milliseconds.
 // That reading, in µs (the middle of its millisecond), when it is plausible:
 // not ahead of now and at most a few seconds old; otherwise nothing.
 std::optional<std::int64_t> fromServerTime(std::uint32_t serverMs) {
-    const std::int64_t nowUs = monotonicUs();
+    const std::int64_t nowUs = monotonicNs() / 1000;
     const std::uint32_t ago = static_cast<std::uint32_t>(nowUs / 1000) - serverMs;
     if (ago > 5000) return std::nullopt;
     return std::min(nowUs, (nowUs / 1000 - ago) * 1000 + 500);
-}
-
-std::int64_t realtimeNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
 // Drops the last code point of UTF-8 text (a stray continuation byte counts as one).

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 namespace tw {
@@ -19,19 +18,7 @@ constexpr std::int64_t kMaxWaitMs = 86'400'000;
 constexpr std::int64_t kHeartbeatNs = 2'000'000'000;
 // SDL pings the X screen saver from its pump every 30 s while it is held off.
 constexpr std::int64_t kPumpAtLeastEveryNs = 10'000'000'000;
-
-std::int64_t threadCpuNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
 }  // namespace
-
-std::int64_t monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
 
 RunLoop::RunLoop(Engine& engine, DesktopWindow& window, WakeSignal* wake)
     : engine_(engine), window_(window), displayWait_(window.sdlWindow(), wake) {

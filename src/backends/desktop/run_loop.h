@@ -2,8 +2,9 @@
 // when an event arrives (input, focus, resize, work posted from a thread), at
 // the engine's next due time (sequence deadlines, wakeAt requests), and at the
 // display rate while the engine needs every frame. In between the process
-// sleeps in SDL_WaitEventTimeout. Frame durations come from the monotonic
-// clock through a FrameClock.
+// sleeps: on the X display's connection and the wake signal (display_wait.h)
+// when it has both, else in SDL_WaitEventTimeout. Frame durations come from
+// the monotonic clock through a FrameClock.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +13,14 @@
 #include "backends/desktop/desktop_window.h"
 #include "backends/desktop/display_wait.h"
 #include "backends/desktop/frame_clock.h"
+#include "backends/desktop/system_clocks.h"
 #include "engine/engine.h"
 
 namespace tw {
 
-std::int64_t monotonicNs();
-
 struct LoopStats {
     std::uint64_t frames = 0;
-    std::uint64_t waits = 0;  // returns from SDL_WaitEventTimeout
+    std::uint64_t waits = 0;  // sleeps ended (by input, a wake signal or their time)
     std::int64_t frameCpuNs = 0;  // main-thread CPU spent in frames (and their draws)
 };
 

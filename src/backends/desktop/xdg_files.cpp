@@ -2,19 +2,27 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "backends/desktop/stderr_log.h"
 
 namespace tw {
 
 namespace {
+std::string envOrEmpty(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 std::string homeDir() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
@@ -26,6 +34,30 @@ std::string cacheHome() {
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') return xdg;
     std::string home = homeDir();
     return home.empty() ? home : home + "/.cache";
+}
+
+// XDG_DOCUMENTS_DIR="$HOME/Documents" from user-dirs.dirs; empty when absent.
+std::string documentsFromUserDirs(const std::string& home) {
+    std::string config = envOrEmpty("XDG_CONFIG_HOME");
+    if (config.empty() || config.front() != '/') config = home + "/.config";
+    std::FILE* f = std::fopen((config + "/user-dirs.dirs").c_str(), "r");
+    if (!f) return {};
+    std::string dir;
+    char line[4096];
+    while (std::fgets(line, sizeof line, f)) {
+        std::string_view l(line);
+        constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
+        if (!l.starts_with(kKey)) continue;
+        l.remove_prefix(kKey.size());
+        const auto close = l.find('"');
+        if (close == std::string_view::npos) break;
+        l = l.substr(0, close);
+        if (l.starts_with("$HOME")) dir = home + std::string(l.substr(5));
+        else if (l.starts_with("/")) dir = std::string(l);
+        break;
+    }
+    std::fclose(f);
+    return dir;
 }
 
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
@@ -44,6 +76,15 @@ bool fail(const std::string& path, const char* step, int error) {
     return false;
 }
 }  // namespace
+
+std::string XdgFiles::documentsDir() {
+    const std::string home = homeDir();
+    std::string dir = envOrEmpty("XDG_DOCUMENTS_DIR");
+    if (dir.empty() || dir.front() != '/') dir = home.empty() ? std::string() : documentsFromUserDirs(home);
+    if (dir.empty() || dir.front() != '/') dir = home.empty() ? std::string() : home + "/Documents";
+    if (!dir.empty()) ::mkdir(dir.c_str(), 0755);  // an existing folder is fine
+    return dir;
+}
 
 std::string XdgFiles::cacheDir() {
     std::string base = cacheHome();

@@ -90,7 +90,7 @@ private:
     HeadlessAds ads_{journal_};
     JournalLog log_{journal_};
     ScriptedClock clock_;
-    JournalRecorder recorder_{journal_, &clock_, &files_};
+    JournalRecorder recorder_{journal_, &clock_};
     void openDurableStore();
 
     std::unique_ptr<PreferenceStore> store_;

@@ -13,8 +13,8 @@
 // It also keeps the games of the run in memory, as the history the review
 // and the history list read (ids from 1; started at kHeadlessEpochMs plus
 // the monotonic clock's reading, so dates are the same on every run).
-// Deleting a game journals nothing; exports go to the Files service's dir.
-// The open game reads as "*" "closed" until it ends.
+// Deleting a game journals nothing. The open game reads as "*" "closed"
+// until it ends.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,8 @@ inline constexpr std::int64_t kHeadlessEpochMs = 1'767'225'600'000;
 
 class JournalRecorder : public GameRecorder, public GameHistory {
 public:
-    explicit JournalRecorder(Journal& journal, MonotonicClock* clock = nullptr, Files* files = nullptr)
-        : journal_(journal), clock_(clock), files_(files) {}
+    explicit JournalRecorder(Journal& journal, MonotonicClock* clock = nullptr)
+        : journal_(journal), clock_(clock) {}
     void begin(const RecordedStart& start) override;
     void press(const record::Press& press) override;
     void end(const std::string& result, const std::string& reason) override;
@@ -45,12 +45,10 @@ public:
     bool remove(std::int64_t id) override;
     std::string removeError() const override { return removeError_; }
     std::int64_t lastId() override { return games_.empty() ? 0 : games_.back().id; }
-    std::string exportDir() override { return files_ ? files_->cacheDir() : std::string(); }
 
 private:
     Journal& journal_;
     MonotonicClock* clock_;
-    Files* files_;
     bool inGame_ = false;
     std::vector<record::Game> games_;  // oldest first
     std::int64_t nextId_ = 1;

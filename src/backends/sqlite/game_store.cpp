@@ -6,8 +6,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -839,43 +839,5 @@ bool GameStore::remove(std::int64_t id) {
 }
 
 std::string defaultGamesPath() { return store_file::dataHome() + "/tockwise/games.db"; }
-
-namespace {
-
-
-// XDG_DOCUMENTS_DIR="$HOME/Documents" from user-dirs.dirs; empty when absent.
-std::string documentsFromUserDirs(const std::string& home) {
-    std::string config = envOrEmpty("XDG_CONFIG_HOME");
-    if (config.empty() || config.front() != '/') config = home + "/.config";
-    std::FILE* f = std::fopen((config + "/user-dirs.dirs").c_str(), "r");
-    if (!f) return {};
-    std::string dir;
-    char line[4096];
-    while (std::fgets(line, sizeof line, f)) {
-        std::string_view l(line);
-        constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
-        if (!l.starts_with(kKey)) continue;
-        l.remove_prefix(kKey.size());
-        const auto close = l.find('"');
-        if (close == std::string_view::npos) break;
-        l = l.substr(0, close);
-        if (l.starts_with("$HOME")) dir = home + std::string(l.substr(5));
-        else if (l.starts_with("/")) dir = std::string(l);
-        break;
-    }
-    std::fclose(f);
-    return dir;
-}
-
-}  // namespace
-
-std::string defaultExportDir() {
-    const std::string home = homeDir();
-    std::string dir = envOrEmpty("XDG_DOCUMENTS_DIR");
-    if (dir.empty() || dir.front() != '/') dir = home.empty() ? std::string() : documentsFromUserDirs(home);
-    if (dir.empty() || dir.front() != '/') dir = home.empty() ? std::string() : home + "/Documents";
-    if (!dir.empty()) ::mkdir(dir.c_str(), 0755);  // an existing folder is fine
-    return dir;
-}
 
 }  // namespace tw

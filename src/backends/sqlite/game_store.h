@@ -43,11 +43,6 @@ struct sqlite3_stmt;
 
 namespace tw {
 
-// The user's documents folder as xdg-user-dir gives it: $XDG_DOCUMENTS_DIR,
-// else its line in $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Documents;
-// created when missing. Empty when no home folder is known.
-std::string defaultExportDir();
-
 class GameStore : public GameRecorder, public GameHistory {
 public:
     // 1: the first layout; 2: presses.added_ms; 3: every entry in order,
@@ -83,8 +78,6 @@ public:
     bool remove(std::int64_t id) override;
     std::string removeError() const override { return removeError_; }
     std::int64_t lastId() override { return find("last").value_or(0); }
-    // defaultExportDir(), looked up when asked.
-    std::string exportDir() override { return defaultExportDir(); }
 
     const std::string& path() const { return path_; }
     // False once the file is out of reach; nothing is recorded then.

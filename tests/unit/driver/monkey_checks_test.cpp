@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/monkey.h"
+#include "driver/monkey_checker.h"
 
 namespace tw {
 namespace {

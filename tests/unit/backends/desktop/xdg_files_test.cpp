@@ -37,6 +37,44 @@ TEST(XdgFiles, CacheDirFollowsXdgThenHomeAndIsCreated) {
     EXPECT_TRUE(std::filesystem::is_directory(tmp / "home/.cache/tockwise"));
 }
 
+// The review's export folder: xdg-user-dir's answer, made when missing.
+TEST(XdgFiles, DocumentsDirIsTheUsersDocumentsFolder) {
+    struct Row {
+        const char* name;
+        const char* documentsEnv;  // nullptr: unset
+        const char* userDirsLine;  // nullptr: no user-dirs.dirs; "@" stands for the home folder
+        const char* expected;      // below the temporary home
+    };
+    const Row rows[] = {
+        {"the variable", "/DOCS", nullptr, "/DOCS"},
+        {"a relative variable is ignored", "docs", nullptr, "/Documents"},
+        {"user-dirs.dirs with $HOME", nullptr, "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"", "/Papers"},
+        {"user-dirs.dirs, absolute", nullptr, "XDG_DOCUMENTS_DIR=\"@/ABS\"", "/ABS"},
+        {"nothing said: ~/Documents", nullptr, nullptr, "/Documents"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir tmp;
+        const std::string home = tmp.path.string();
+        auto under = [&home](std::string p) { return p.front() == '/' ? home + p : p; };
+        ScopedEnv homeEnv("HOME", home);
+        ScopedEnv config("XDG_CONFIG_HOME", home + "/config");
+        ScopedEnv documents("XDG_DOCUMENTS_DIR", row.documentsEnv ? under(row.documentsEnv) : "");
+        if (!row.documentsEnv) ::unsetenv("XDG_DOCUMENTS_DIR");
+        if (row.userDirsLine) {
+            std::string line = row.userDirsLine;
+            if (auto at = line.find('@'); at != std::string::npos) line.replace(at, 1, home);
+            std::filesystem::create_directories(home + "/config");
+            std::ofstream(home + "/config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                           << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                           << line << "\n";
+        }
+        const std::string dir = XdgFiles().documentsDir();
+        EXPECT_EQ(dir, home + row.expected);
+        EXPECT_TRUE(std::filesystem::is_directory(dir)) << "the folder is made when missing";
+    }
+}
+
 TEST(XdgFiles, WriteCreatesThenReplacesLeavingNoTemporaryFile) {
     TempDir tmp;
     XdgFiles files;

@@ -1,7 +1,5 @@
 // The history's contract, held by both of its implementations: the games
 // store (desktop) and the journal recorder's in-memory games (headless).
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -84,44 +82,6 @@ TEST(GameHistory, ListsNewestFirstLoadsAndRemoves) {
         EXPECT_EQ(history.count(), 4);
         EXPECT_EQ(history.list(1, 1).at(0).white, "W3");
         EXPECT_EQ(history.lastId(), last);
-    }
-}
-
-// The review's export folder on the desktop: xdg-user-dir's answer.
-TEST(GameHistory, DesktopExportsGoToTheDocumentsFolder) {
-    struct Row {
-        const char* name;
-        const char* documentsEnv;  // nullptr: unset
-        const char* userDirsLine;  // nullptr: no user-dirs.dirs; "@" stands for the home folder
-        const char* expected;      // below the temporary home
-    };
-    const Row rows[] = {
-        {"the variable", "/DOCS", nullptr, "/DOCS"},
-        {"a relative variable is ignored", "docs", nullptr, "/Documents"},
-        {"user-dirs.dirs with $HOME", nullptr, "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"", "/Papers"},
-        {"user-dirs.dirs, absolute", nullptr, "XDG_DOCUMENTS_DIR=\"@/ABS\"", "/ABS"},
-        {"nothing said: ~/Documents", nullptr, nullptr, "/Documents"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        TempDir home;
-        auto under = [&home](std::string p) { return p.front() == '/' ? home.path() + p : p; };
-        ::setenv("HOME", home.path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-        if (row.documentsEnv) ::setenv("XDG_DOCUMENTS_DIR", under(row.documentsEnv).c_str(), 1);
-        else ::unsetenv("XDG_DOCUMENTS_DIR");
-        if (row.userDirsLine) {
-            std::string line = row.userDirsLine;
-            if (auto at = line.find('@'); at != std::string::npos) line.replace(at, 1, home.path());
-            std::filesystem::create_directories(home.path() + "/config");
-            std::ofstream(home.path() + "/config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
-                                                                  << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                                                  << line << "\n";
-        }
-        const std::string dir = defaultExportDir();
-        EXPECT_EQ(dir, home.path() + row.expected);
-        EXPECT_TRUE(std::filesystem::is_directory(dir)) << "the folder is made when missing";
-        ::unsetenv("XDG_DOCUMENTS_DIR");
     }
 }
 
