@@ -33,6 +33,8 @@ struct FirstGame {
     bool hasTags = false;
     std::vector<MoveSpot> moves;              // each main-line move, in order
     std::size_t end = 0;                      // just past the game's result, or where the next game starts
+    std::size_t markerBegin = 0;              // the termination marker, when there is one
+    std::string marker;                       // "*", "1-0", "0-1", "1/2-1/2"; empty: none
     std::string error;
 };
 
@@ -133,6 +135,8 @@ FirstGame readFirstGame(std::string_view s) {
         } else if (c == '*') {
             ++i;
             if (depth == 0) {
+                game.markerBegin = i - 1;
+                game.marker = "*";
                 game.end = i;
                 return game;
             }
@@ -146,6 +150,8 @@ FirstGame readFirstGame(std::string_view s) {
             if (digitsOnly) continue;  // a move number; its dots are skipped above
             if (symbol == "1-0" || symbol == "0-1" || symbol == "1/2-1/2") {
                 if (depth == 0) {
+                    game.markerBegin = begin;
+                    game.marker = std::string(symbol);
                     game.end = i;
                     return game;
                 }
@@ -370,12 +376,22 @@ PgnMerge mergeClockIntoPgn(std::string_view pgn, const Game& game, bool force) {
     // Tags: empty or unknown values replaced in place, missing ones added.
     // TimeControl in PGN's grammar; a control it cannot say goes in our own tag.
     const std::string standard = standardOf(game.control);
-    const std::array<std::pair<const char*, std::string>, 5> fill{{
+    // A result the record knows goes where the file has none ("*"), never over another.
+    const bool decided = game.result == "1-0" || game.result == "0-1" || game.result == "1/2-1/2";
+    std::string fileResult = first.marker;
+    for (const Tag& tag : first.tags)
+        if (tag.name == "Result") fileResult = tag.value;
+    const bool writeResult = decided && (fileResult.empty() || fileResult == "*" || fileResult == "?");
+    if (decided && !writeResult && fileResult != game.result)
+        out.warnings.push_back("the file's result " + fileResult + " is not the record's " + game.result +
+                               "; the file's is kept");
+    const std::array<std::pair<const char*, std::string>, 6> fill{{
         {"Date", formatPgnDate(game.startedUnixMs)},
         {"White", game.white},
         {"Black", game.black},
         {"TimeControl", game.control.empty() ? std::string() : standard},
         {kOwnTimeControlTag, standard == "?" ? game.control : std::string()},
+        {"Result", writeResult ? game.result : std::string()},
     }};
     for (const Tag& tag : first.tags)
         if (tag.name == "TimeControl" && !isUnknown(tag.value) && !game.control.empty() &&
@@ -389,7 +405,7 @@ PgnMerge mergeClockIntoPgn(std::string_view pgn, const Game& game, bool force) {
         const Tag* found = nullptr;
         for (const Tag& tag : first.tags)
             if (tag.name == name) found = &tag;
-        if (found && !isUnknown(found->value)) continue;
+        if (found && !isUnknown(found->value) && !(name == std::string_view("Result") && found->value == "*")) continue;
         if (found) replaced.emplace_back(found->valueBegin, found);
         else added += (first.hasTags ? std::string(eol) + "[" : std::string("[")) + name + " " + quoteTagValue(value) +
                       "]" + (first.hasTags ? std::string() : std::string(eol));
@@ -438,6 +454,11 @@ PgnMerge mergeClockIntoPgn(std::string_view pgn, const Game& game, bool force) {
             text += " {" + commands + "}";
             at = spot.end;
         }
+    }
+    if (writeResult && first.marker == "*") {
+        text.append(pgn.substr(at, first.markerBegin - at));
+        text += game.result;
+        at = first.markerBegin + 1;
     }
     text.append(pgn.substr(at));
 

@@ -13,6 +13,9 @@
 // grammar ("300", "180+2", "40/5400:1800", "*60") when that says the control
 // exactly, else "?", with the exact text in the tag TockwiseTimeControl
 // ("3600j5x30", "300d5", "180+2 / 60+1"). Lines the merge wrote into are
+// Result goes in as the record's ("1-0", "0-1", "1/2-1/2"), tag and
+// termination marker, only where the file's is "*" or missing: never over a
+// different one (that is a warning). Lines the merge wrote into are
 // wrapped at 79 characters (never inside a command, nor so that a line would
 // start with '%' or '['); a file with CRLF line ends keeps them for what is
 // added. Everything else - other tags, comments, variations, NAGs, the

@@ -361,6 +361,41 @@ TEST(PgnMerge, TimeControlInTheStandardsGrammar) {
     EXPECT_NE(merged.text.find("[TimeControl \"180+2\"]"), std::string::npos) << "the file's own value stays";
 }
 
+// A result the record knows fills a file that has none, tag and marker
+// alike; a file's own result is never replaced.
+TEST(PgnMerge, TheRecordsResultFillsAnUnfinishedFile) {
+    struct Row {
+        const char* name;
+        const char* pgn;
+        const char* result;  // the record's
+        std::vector<std::string> want;  // in the merged text
+        int warnings;
+    };
+    const std::string moves = "e5 {[%clk 0:04:59] [%emt 0:00:02]} ";
+    const std::vector<Row> rows = {
+        {"unknown result, tag and marker", "[Result \"*\"]\n\n1. e4 e5 *\n", "1-0",
+         {"[Result \"1-0\"]\n", moves + "1-0\n"}, 0},
+        {"no tags at all", "1. e4 e5 *", "0-1", {"[Result \"0-1\"]\n", moves + "0-1"}, 0},
+        {"a draw on the board", "[Result \"*\"]\n\n1. e4 e5 *\n", "1/2-1/2",
+         {"[Result \"1/2-1/2\"]\n", moves + "1/2-1/2\n"}, 0},
+        {"the file's own result stays", "[Result \"0-1\"]\n\n1. e4 e5 0-1\n", "1-0",
+         {"[Result \"0-1\"]\n", moves + "0-1\n"}, 1},
+        {"a record without a result changes nothing", "[Result \"*\"]\n\n1. e4 e5 *\n", "*",
+         {"[Result \"*\"]\n", moves + "*\n"}, 0},
+    };
+    for (const Row& row : rows) {
+        Game game = recordOf(2);
+        game.result = row.result;
+        PgnMerge merged = mergeClockIntoPgn(row.pgn, game, false);
+        ASSERT_EQ(merged.status, PgnMerge::Status::Merged) << row.name;
+        for (const std::string& part : row.want)
+            EXPECT_NE(oneSpaced(merged.text).find(oneSpaced(part)), std::string::npos)
+                << row.name << ": " << part << "\n" << merged.text;
+        EXPECT_EQ(int(merged.warnings.size()), row.warnings) << row.name;
+        EXPECT_EQ(countOf(merged.text, "[Result "), 1) << row.name << "\n" << merged.text;
+    }
+}
+
 TEST(PgnMerge, ClockTimesRoundDown) {
     struct Row {
         std::int64_t ms;
