@@ -6,6 +6,7 @@
 
 #include "ads/interstitial_ad_scene.h"
 #include "engine/engine.h"
+#include "game/board_result.h"
 #include "game/clock_display.h"
 #include "game/widgets.h"
 #include "record/game_history.h"
@@ -71,6 +72,56 @@ void GameManager::describe(Inspector& ins) {
     ins.handler("confirmationYesClick", [this] { confirmationYesClick(); });
     ins.handler("confirmationNoClick", [this] { confirmationNoClick(); });
     ins.handler("OnReviewClick", [this] { OnReviewClick(); });
+    ins.ref("resultBtn", resultBtn);
+    ins.ref("resultPanel", resultPanel);
+    ins.ref("resultLabel", resultLabel);
+    ins.field("decided", decided);
+    ins.handler("OnResultClick", [this] { OnResultClick(); });
+    ins.handler("OnResultCancelClick", [this] { OnResultCancelClick(); });
+    for (std::size_t i = 0; i < kBoardResults.size(); ++i)
+        ins.handler("OnResult" + std::to_string(i + 1) + "Click", [this, i] { OnResultPick(int(i) + 1); });
+}
+
+// ---- the result at the board ----
+
+void GameManager::showResultButton() {
+    if (!resultBtn) return;  // a screen without the result at the board
+    const bool over = (gameOver1 && gameOver1->activeSelf()) || (gameOver2 && gameOver2->activeSelf());
+    const bool asked = (confirmationScreen && confirmationScreen->activeSelf()) ||
+                       (resultPanel && resultPanel->activeSelf()) || (timeSetting && timeSetting->activeSelf());
+    setShown(resultBtn, !decided && !asked && start && (pause || over) && (record_.recording() || over));
+}
+
+void GameManager::OnResultClick() {
+    widgets::playClick(*this, btnClickSound);
+    if (decided || !resultBtn || !resultBtn->activeSelf()) return;
+    setShown(resultPanel, true);
+    showResultButton();
+}
+
+void GameManager::OnResultCancelClick() {
+    widgets::playClick(*this, btnClickSound);
+    setShown(resultPanel, false);
+    showResultButton();
+}
+
+void GameManager::OnResultPick(int choice) {
+    widgets::playClick(*this, btnClickSound);
+    if (!resultPanel || !resultPanel->activeSelf() || choice < 1 || choice > int(kBoardResults.size())) return;
+    const BoardResult& given = kBoardResults[std::size_t(choice - 1)];
+    setShown(resultPanel, false);
+    record_.giveResult(given.result, given.reason);
+    decided = true;
+    // Ended on the board: the clocks stand as they are.
+    pause = true;
+    if (resultLabel) {
+        setText(resultLabel, given.text);
+        setShown(resultLabel, true);
+    }
+    setShown(pauseBtn, false);
+    setInteractable(whitePlayer, false);
+    setInteractable(blackPlayer, false);
+    showResultButton();
 }
 
 GameManager::Side GameManager::side(int player) {
@@ -94,6 +145,7 @@ void GameManager::onEnable() {
 }
 
 void GameManager::update() {
+    showResultButton();
     if (services().keys && services().keys->isHeld("escape")) {
         openConfirmation(1, "Are you sure, you want to quit?");
         pause = true;
@@ -268,6 +320,7 @@ void GameManager::endRecord(const char* result, const char* reason) { record_.en
 
 Sequence GameManager::waitForPauseClick() {
     co_await seconds(0);
+    if (decided) co_return;  // ended on the board: nothing resumes
     if (pause) {
         setIconColor(pauseBtn, kPauseReleased);
         pause = false;
@@ -322,7 +375,7 @@ Sequence GameManager::waitForconfirmationYesClick() {
 Sequence GameManager::waitForconfirmationNoClick() {
     co_await seconds(kButtonDelay);
     setShown(confirmationScreen, false);
-    pause = false;
+    pause = decided;  // a game ended on the board stays still
     wakeNextFrame();
 }
 

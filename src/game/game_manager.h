@@ -46,6 +46,12 @@ public:
     GameManager(const GameRules& rules, const GameType& type) : rules_(rules), type_(type) {}
     // What the screen says while the record is not being saved; empty when it is.
     std::string recordTrouble() const { return record_.trouble(); }
+    // The result at the board, while paused or after time ran out: the
+    // panel of results, one of them (from 1, in kBoardResults' order), or
+    // none. Given while paused it ends the game there.
+    void OnResultClick();
+    void OnResultPick(int choice);
+    void OnResultCancelClick();
 
     std::string_view className() const override { return rules_.className; }
     void describe(Inspector& ins) override;
@@ -90,6 +96,10 @@ public:
     Object* secLabel2 = nullptr;
     Object* confirmationScreen = nullptr;
     Object* confirmationText = nullptr;
+    Object* resultBtn = nullptr;
+    Object* resultPanel = nullptr;
+    Object* resultLabel = nullptr;  // the result once given
+    bool decided = false;           // a result was given at the board: nothing runs any more
     InterstitialAdScene* inter = nullptr;
 
     float remainingTime(int player) const { return player == 1 ? time1 : time2; }
@@ -120,6 +130,7 @@ private:
     void showBudget(Object* hour, Object* min, Object* sec);
     bool gameModeMatches();
     void wakeNextFrame();
+    void showResultButton();
     void beginRecord();
     void recordPress(Side s, int player, std::int64_t atUs, float before);
     void endRecord(const char* result, const char* reason);

@@ -8,6 +8,7 @@ void RecordFeed::begin(GameRecorder* recorder, GameHistory* history, const Recor
     end("*", "closed");
     recorder_ = recorder;
     last_ = recorder;
+    history_ = history;
     plies_ = 0;
     gameId_ = 0;
     if (!recorder_) return;
@@ -43,6 +44,14 @@ void RecordFeed::end(const std::string& result, const std::string& reason) {
     if (!recorder_) return;
     recorder_->end(result, reason);
     recorder_ = nullptr;
+}
+
+bool RecordFeed::giveResult(const std::string& result, const std::string& reason) {
+    if (recorder_) {
+        end(result, reason);
+        return true;
+    }
+    return history_ && gameId_ != 0 && history_->setResult(gameId_, result, reason);
 }
 
 }  // namespace tw

@@ -27,6 +27,10 @@ public:
     // recorded when neither changed.
     void correction(int side, timing::Micros clockBefore, int movesBefore, timing::Micros clockAfter, int movesAfter);
     void end(const std::string& result, const std::string& reason);
+    // A result given at the board: it ends the game being recorded, or,
+    // after the game ended (on time), becomes that game's result. False when
+    // there was no game to give it to or it could not be kept.
+    bool giveResult(const std::string& result, const std::string& reason);
 
     bool recording() const { return recorder_ != nullptr; }
     // The recorder's line for the screen while its entries are not reaching
@@ -39,6 +43,7 @@ public:
 private:
     GameRecorder* recorder_ = nullptr;
     GameRecorder* last_ = nullptr;  // the recorder of the last game, ended or not
+    GameHistory* history_ = nullptr;
     std::int64_t gameId_ = 0;
     int plies_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "ads/interstitial_ad_scene.h"
 #include "engine/engine.h"
+#include "game/board_result.h"
 #include "game/control_text.h"
 #include "game/prefs_keys.h"
 #include "game/widgets.h"
@@ -70,6 +71,9 @@ void TournamentManager::describe(Inspector& ins) {
     ins.ref("correctionText2", correctionText2);
     ins.ref("confirmationScreen", confirmationScreen);
     ins.ref("confirmationText", confirmationText);
+    ins.ref("resultBtn", resultBtn);
+    ins.ref("resultPanel", resultPanel);
+    ins.ref("resultLabel", resultLabel);
     ins.ref("btnClickSound", btnClickSound);
     ins.ref("beepSound", beepSound);
     ins.ref("inter", static_cast<Component*>(inter));
@@ -87,6 +91,7 @@ void TournamentManager::describe(Inspector& ins) {
     ins.field("periods1", periods1);
     ins.field("periods2", periods2);
     ins.field("paused", paused);
+    ins.field("decided", decided);
     ins.field("correctMain1", correctMain1);
     ins.field("correctMain2", correctMain2);
     ins.field("correctMoves1", correctMoves1);
@@ -117,6 +122,10 @@ void TournamentManager::describe(Inspector& ins) {
     ins.handler("OnFlagRestartClick", [this] { OnFlagRestartClick(); });
     ins.handler("OnFlagMenuClick", [this] { OnFlagMenuClick(); });
     ins.handler("OnFlagReviewClick", [this] { OnFlagReviewClick(); });
+    ins.handler("OnResultClick", [this] { OnResultClick(); });
+    ins.handler("OnResultCancelClick", [this] { OnResultCancelClick(); });
+    for (std::size_t i = 0; i < kBoardResults.size(); ++i)
+        ins.handler("OnResult" + std::to_string(i + 1) + "Click", [this, i] { OnResultPick(int(i) + 1); });
 }
 
 void TournamentManager::awake() {
@@ -200,6 +209,12 @@ void TournamentManager::refresh(Micros t) {
     const bool running = clock_->started() && !paused && !flag;
     showSide(1, w, running && turn == 1);
     showSide(2, b, running && turn == 2);
+    // Only what the players could give a result from: a pause, or the end.
+    const bool resultOpen = resultPanel && resultPanel->activeSelf();
+    if (resultBtn)
+        setShown(resultBtn, !decided && !resultOpen && clock_->started() && (paused || flag) &&
+                            !(correctionPanel && correctionPanel->activeSelf()) &&
+                            !(confirmationScreen && confirmationScreen->activeSelf()));
 }
 
 void TournamentManager::showSide(int side, const timing::SideView& v, bool running) {
@@ -262,7 +277,7 @@ void TournamentManager::OnPlayer1Click() { press(1); }
 void TournamentManager::OnPlayer2Click() { press(2); }
 
 void TournamentManager::press(int side) {
-    if (!clock_ || clock_->flag()) return;
+    if (!clock_ || clock_->flag() || decided) return;
     const Micros at = engine().inputTimeUs();
     if (!clock_->started()) {
         // Black's press or Start starts White's clock; White's does nothing.
@@ -311,13 +326,13 @@ void TournamentManager::announceFlag() {
 
 void TournamentManager::OnPauseClick() {
     widgets::playClick(*this, btnClickSound);
-    if (!clock_ || !clock_->started() || clock_->flag()) return;
+    if (!clock_ || !clock_->started() || clock_->flag() || decided) return;
     heldBy_ = 0;
     setPaused(!clock_->paused(), engine().inputTimeUs());
 }
 
 void TournamentManager::hold(int panel) {
-    if (!clock_ || !clock_->started() || clock_->flag()) return;
+    if (!clock_ || !clock_->started() || clock_->flag() || decided) return;
     if (!clock_->paused()) {
         setPaused(true, engine().inputTimeUs());
         heldBy_ |= panel;
@@ -328,6 +343,10 @@ void TournamentManager::hold(int panel) {
 
 void TournamentManager::release(int panel) {
     if (!(heldBy_ & panel)) return;
+    if (decided) {
+        heldBy_ &= ~panel;
+        return;  // the game is over: nothing resumes
+    }
     heldBy_ &= ~panel;
     if (!heldBy_ && clock_->paused()) setPaused(false, engine().inputTimeUs());
 }
@@ -347,7 +366,7 @@ void TournamentManager::setPaused(bool value, Micros at) {
 
 void TournamentManager::OnCorrectClick() {
     widgets::playClick(*this, btnClickSound);
-    if (!clock_ || !clock_->started() || clock_->flag() || correctionPanel->activeSelf()) return;
+    if (!clock_ || !clock_->started() || clock_->flag() || decided || correctionPanel->activeSelf()) return;
     const Micros at = engine().inputTimeUs();
     hold(kByCorrection);
     const timing::SideView w = clock_->view(1, at), b = clock_->view(2, at);
@@ -406,6 +425,41 @@ void TournamentManager::OnCorrectionCancelClick() {
 void TournamentManager::closeCorrection() {
     setShown(correctionPanel, false);
     release(kByCorrection);
+    refresh(now());
+}
+
+// ---- the result at the board ----
+
+void TournamentManager::OnResultClick() {
+    widgets::playClick(*this, btnClickSound);
+    if (!clock_ || decided || !clock_->started() || !(clock_->paused() || clock_->flag()) || !resultPanel) return;
+    setShown(resultPanel, true);
+    refresh(now());
+}
+
+void TournamentManager::OnResultCancelClick() {
+    widgets::playClick(*this, btnClickSound);
+    setShown(resultPanel, false);
+    if (clock_) refresh(now());
+}
+
+void TournamentManager::OnResultPick(int choice) {
+    widgets::playClick(*this, btnClickSound);
+    if (!resultPanel || !resultPanel->activeSelf() || choice < 1 || choice > int(kBoardResults.size())) return;
+    const BoardResult& given = kBoardResults[std::size_t(choice - 1)];
+    setShown(resultPanel, false);
+    record_.giveResult(given.result, given.reason);
+    decided = true;
+    if (resultLabel) {
+        setText(resultLabel, given.text);
+        setShown(resultLabel, true);
+    }
+    // Ended on the board: the clocks stand as they are.
+    setShown(pauseBtn, false);
+    setShown(pausedLabel, false);
+    setInteractable(correctBtn, false);
+    setInteractable(whitePlayer, false);
+    setInteractable(blackPlayer, false);
     refresh(now());
 }
 

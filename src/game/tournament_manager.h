@@ -55,6 +55,12 @@ public:
     void OnFlagMenuClick();
     // ... or review the game just recorded.
     void OnFlagReviewClick();
+    // The result at the board, while paused or after the flag: the panel of
+    // results, one of them (from 1, in kBoardResults' order), or none. Given
+    // while paused it ends the game there.
+    void OnResultClick();
+    void OnResultPick(int choice);
+    void OnResultCancelClick();
 
     // Reference fields, wired by the screen builder (side 1 White, 2 Black).
     Object* clockLabel1 = nullptr;
@@ -81,6 +87,9 @@ public:
     Object* correctionText2 = nullptr;
     Object* confirmationScreen = nullptr;
     Object* confirmationText = nullptr;
+    Object* resultBtn = nullptr;
+    Object* resultPanel = nullptr;
+    Object* resultLabel = nullptr;  // the result once given
     Object* btnClickSound = nullptr;
     Object* beepSound = nullptr;
     InterstitialAdScene* inter = nullptr;
@@ -98,6 +107,7 @@ public:
     int delay1 = 0, delay2 = 0;
     int periods1 = 0, periods2 = 0;
     bool paused = false;
+    bool decided = false;  // a result was given at the board: nothing runs any more
     // The correction panel's working values.
     int correctMain1 = 0, correctMain2 = 0;
     int correctMoves1 = 0, correctMoves2 = 0;

@@ -33,6 +33,11 @@ std::string endName(const std::string& reason) {
     if (reason == "closed") return "app closed";
     if (reason == "interrupted") return "interrupted";
     if (reason == "playing") return "in play";
+    if (reason == "agreement") return "by agreement";
+    if (reason == "arbiter") return "by the arbiter";
+    if (reason == "resignation") return "by resignation";
+    if (reason == "checkmate") return "by checkmate";
+    if (reason == "stalemate") return "by stalemate";
     return reason;
 }
 

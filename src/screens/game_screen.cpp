@@ -186,12 +186,18 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     // The in-game time panel's editing panel is what the settings button opens.
     m.timeSetting = &buildTimeEditPanel(frame, look::rect(0.05f, 0.22f, 0.9f, 0.56f), panel);
 
+    const ResultParts result = buildResultPanel(frame, m);
+    m.resultBtn = result.button;
+    m.resultLabel = result.label;
+    m.resultPanel = result.panel;
+
     const QuestionPanel question = buildQuestionPanel(frame, m, layout);
     m.confirmationScreen = question.screen;
     m.confirmationText = question.text;
 
     for (auto& item : ready.children()) layout.columnItems.push_back(item.get());
     layout.columnItems.push_back(m.timeSetting);
+    layout.columnItems.push_back(result.box);
     layout.columnItems.push_back(question.box);
     engine.setLayout(screen, GameLayout(std::move(layout)));
 }

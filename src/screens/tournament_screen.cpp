@@ -168,11 +168,16 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     bindClick(look::button(box, "Cancel", look::rect(0.54f, 0.86f, 0.38f, 0.11f), "Cancel"), m,
               "OnCorrectionCancelClick");
 
+    const ResultParts result = buildResultPanel(frame, m);
+    m.resultBtn = result.button;
+    m.resultLabel = result.label;
+    m.resultPanel = result.panel;
+
     const QuestionPanel question = buildQuestionPanel(frame, m, layout);
     m.confirmationScreen = question.screen;
     m.confirmationText = question.text;
 
-    layout.columnItems = {&box, question.box};
+    layout.columnItems = {&box, result.box, question.box};
     engine.setLayout(screen, GameLayout(std::move(layout)));
 }
 

@@ -65,6 +65,17 @@ std::optional<record::Game> JournalRecorder::load(std::int64_t id) {
     return std::nullopt;
 }
 
+bool JournalRecorder::setResult(std::int64_t id, const std::string& result, const std::string& reason) {
+    for (record::Game& g : games_)
+        if (g.id == id) {
+            journal_.add("record result " + std::to_string(id) + " " + result + " " + reason);
+            g.result = result;
+            g.reason = reason;
+            return true;
+        }
+    return false;
+}
+
 bool JournalRecorder::remove(std::int64_t id) {
     removeError_.clear();
     auto it = std::find_if(games_.begin(), games_.end(), [id](const record::Game& g) { return g.id == id; });

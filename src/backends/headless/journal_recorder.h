@@ -44,6 +44,8 @@ public:
     std::optional<record::Game> load(std::int64_t id) override;
     bool remove(std::int64_t id) override;
     std::string removeError() const override { return removeError_; }
+    // Journalled as "record result ID RESULT REASON".
+    bool setResult(std::int64_t id, const std::string& result, const std::string& reason) override;
     std::int64_t lastId() override { return games_.empty() ? 0 : games_.back().id; }
 
 private:

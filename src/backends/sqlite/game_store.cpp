@@ -773,6 +773,27 @@ std::int64_t GameStore::count() {
     return n;
 }
 
+bool GameStore::setResult(std::int64_t id, const std::string& result, const std::string& reason) {
+    if (!db_ || readOnly_ || (id == gameId_ && inGame())) return false;
+    // Written after whatever is still kept for the file, in order.
+    if (!flush()) return false;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "UPDATE games SET result = ?2, reason = ?3, owner = NULL WHERE id = ?1", -1,
+                                &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(stmt, 1, id);
+        bindText(stmt, 2, result);
+        bindText(stmt, 3, reason);
+        rc = sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        if (!isPassing(rc)) failed(rc, "written");
+        return false;
+    }
+    return sqlite3_changes(db_) > 0;
+}
+
 bool GameStore::remove(std::int64_t id) {
     removeError_.clear();
     if (!db_) {

@@ -77,6 +77,7 @@ public:
     std::optional<std::int64_t> find(std::string_view idOrLast);
     bool remove(std::int64_t id) override;
     std::string removeError() const override { return removeError_; }
+    bool setResult(std::int64_t id, const std::string& result, const std::string& reason) override;
     std::int64_t lastId() override { return find("last").value_or(0); }
 
     const std::string& path() const { return path_; }
