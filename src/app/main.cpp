@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/build_config.h"
 #include "app/options.h"
 #include "app/record_commands.h"
 #include "app/scene_colors.h"
@@ -30,9 +31,9 @@
 #include "backends/desktop/xdg_share_sheet.h"
 #include "backends/sqlite/game_store.h"
 #include "backends/sqlite/sqlite_store.h"
-#include "build_config.h"
 #include "engine/png.h"
 #include "game/prefs_keys.h"
+#include "screens/build_settings.h"
 #include "screens/game_types.h"
 #include "screens/look.h"
 #include "screens/screens.h"
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
         if (options.testScreen) tw::registerWindowTestScreen(engine);
 
         tw::RunLoop loop(engine, window, &wake);
-        loop.setAfterFrame([&audio] { audio.settle(); });
+        loop.setAfterFrame([&audio] { audio.closeIdleDevices(); });
         if (!options.script.empty()) {
             status = tw::runWindowScript(options.script, engine, window, loop, network);
         } else {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ads/interstitial_ad_scene.h"
-#include "build_config.h"
 #include "game/prefs_keys.h"
 #include "game/tournament_manager.h"
+#include "screens/build_settings.h"
 #include "screens/game_layout.h"
 #include "screens/game_parts.h"
 #include "screens/game_types.h"
@@ -153,7 +153,7 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     // Only while the game record cannot be saved (a full disk): said, not hidden.
     Object& trouble = look::label(bar, "RecordTrouble", look::rect(0.02f, -0.45f, 0.96f, 0.4f), "", 0.45f,
                                   look::kDanger);
-    trouble.labelShows = [&m] { return m.recordTrouble(); };
+    trouble.drawnLabelText = [&m] { return m.recordTrouble(); };
 
     // The arbiter's correction: both sides, OK and Cancel.
     Object& panel = look::panel(frame, "CorrectionScreen", look::rect(0, 0, 1, 1), look::kPanelDim, false);
