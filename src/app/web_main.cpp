@@ -10,7 +10,7 @@
 
 #include "app/scene_colors.h"
 #include "backends/desktop/house_ads.h"
-#include "build_config.h"
+#include "screens/build_settings.h"
 #include "art/app_pictures.h"
 #include "backends/web/canvas_window.h"
 #include "engine/component.h"
