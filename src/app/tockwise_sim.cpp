@@ -5,6 +5,7 @@
 // `--monkey-replay FILE` runs a file's events with the monkey's checks.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string_view>
 
@@ -122,6 +123,9 @@ int monkeyMain(int argc, char** argv, const tw::SimConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Scenarios read dates as UTC, the players' local time of a run anywhere.
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
     tw::SimConfig config;
     config.registerScreens = [](tw::Engine& engine) {
         tw::registerAllScreens(engine);
