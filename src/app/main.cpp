@@ -6,11 +6,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "app/named_files.h"
 #include "app/options.h"
 #include "app/scene_colors.h"
 #include "art/app_pictures.h"
@@ -20,6 +22,8 @@
 #include "app/window_test_screen.h"
 #include "build_config.h"
 #include "clock/prefs_keys.h"
+#include "platform/file_read.h"
+#include "platform/headless/scenario.h"
 #include "platform/png.h"
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/desktop_settings.h"
@@ -55,6 +59,12 @@ bool saveScreenshot(tw::DesktopWindow& window, const std::string& path) {
     return !png.empty() && static_cast<bool>(out);
 }
 
+// SDL's drivers that draw into memory only.
+bool showsOnScreen(const char* videoDriver) {
+    const std::string driver = videoDriver ? videoDriver : "";
+    return !driver.empty() && driver != "offscreen" && driver != "dummy" && driver != "evdev";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +86,21 @@ int main(int argc, char** argv) {
         std::printf("tockwise %s\n", tw::config::version);
         return 0;
     }
+    if (!tw::checkNamedFiles(options, error)) {
+        std::fprintf(stderr, "tockwise: %s\n", error.c_str());
+        return 1;
+    }
     if (tw::isRecordCommand(options)) return tw::runRecordCommand(options);
+    // Read before anything opens: a script that can't be read starts nothing.
+    tw::Scenario script;
+    if (!options.script.empty()) {
+        std::string text, why;
+        if (!tw::readRegularFile(options.script, text, why)) {
+            std::fprintf(stderr, "tockwise: cannot read %s: %s\n", options.script.c_str(), why.c_str());
+            return 1;
+        }
+        script = tw::parseScenario(text, options.script);
+    }
     std::string control;
     if (options.control) {
         tw::timing::ParseResult parsed = tw::timing::parseTimeControl(*options.control);
@@ -91,6 +115,14 @@ int main(int argc, char** argv) {
     tw::GameStore games(options.gamesPath.empty() ? tw::defaultGamesPath() : options.gamesPath);
     tw::DesktopWindow window(tw::appPictures());
     if (!window.open("Tockwise", options.width, options.height)) return 1;
+    // Without a display SDL falls back to a driver that shows nothing: the
+    // app would run unseen until killed. Running without one is tockwise-sim's.
+    if (!showsOnScreen(SDL_GetCurrentVideoDriver())) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "tockwise: cannot open a display (%s%s); tockwise-sim runs the app without one\n",
+                     display && *display ? "DISPLAY=" : "DISPLAY is not set", display && *display ? display : "");
+        return 1;
+    }
     window.setSceneColors(tw::appSceneColors());
     // The window's place and the sound switches from the last run (not for scripted runs).
     const std::string settingsPath = options.script.empty() ? tw::defaultDesktopSettingsPath() : std::string();
@@ -149,7 +181,7 @@ int main(int argc, char** argv) {
         tw::RunLoop loop(engine, window, &wake);
         loop.setAfterFrame([&audio] { audio.settle(); });
         if (!options.script.empty()) {
-            status = tw::runWindowScript(options.script, engine, window, loop, network);
+            status = tw::runWindowScript(script, engine, window, loop, network);
         } else {
             if (!control.empty()) {
                 // As choosing it in the menu would: Restart plays it again.

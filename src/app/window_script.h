@@ -1,12 +1,11 @@
-// Runs a scenario file in the window, in real time: frames come from the
-// desktop loop, taps are real pointer events at the button's centre (so hit
-// testing decides), typing goes through the focused field. Expectations are
-// the headless driver's. Returns the process exit status.
+// Runs a scenario in the window (its file is read before the window opens),
+// in real time: frames come from the desktop loop, taps are real pointer
+// events at the button's centre (so hit testing decides), typing goes through
+// the focused field. Expectations are the headless driver's. Returns the process exit status.
 #pragma once
 
-#include <string>
-
 #include "platform/engine.h"
+#include "platform/headless/scenario.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/run_loop.h"
 
@@ -14,7 +13,7 @@ namespace tw {
 
 class SwitchableNetwork;
 
-int runWindowScript(const std::string& path, Engine& engine, DesktopWindow& window, RunLoop& loop,
+int runWindowScript(const Scenario& scenario, Engine& engine, DesktopWindow& window, RunLoop& loop,
                     SwitchableNetwork& network);
 
 }  // namespace tw
