@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/sdl/frame_clock.h"
+#include "backends/desktop/frame_clock.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/engine.h"
-#include "platform/sdl/audio_mixer.h"
-#include "platform/sdl/os_network.h"
-#include "platform/sdl/sound_synth.h"
+#include "backends/desktop/audio_mixer.h"
+#include "backends/desktop/os_network.h"
+#include "backends/desktop/sound_synth.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/engine.h"
-#include "platform/memory_store.h"
+#include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/memory_store.h"
 
 namespace {
 

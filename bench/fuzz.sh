@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench/fuzz.sh SECONDS [TARGET...]: builds the fuzz preset (clang-16's
 # libFuzzer, ASan + UBSan) and runs every target in tests/fuzz, or the ones
-# named, for SECONDS each from its seeds in tests/fuzz/corpus/<target>/.
+# named, for SECONDS each from its seeds in tests/fuzz/corpus/<target>/ (the
+# scenario reader's seeds are the scenario files, tests/scenarios/**/*.tws).
 # Prints per target the runs, the rate and any crash; the crashing input is
 # kept in build/fuzz/artifacts/. Exit status 1 when anything crashed.
 # What a run adds to the corpus stays in a temporary folder: seeds change
@@ -36,9 +37,17 @@ for t in "${targets[@]}"; do
   bin="$root/build/fuzz/bin/${t}_fuzz"
   [ -x "$bin" ] || { echo "$t: no such fuzz target"; crashed=1; continue; }
   mkdir -p "$work/$t"
+  seeds="$root/tests/fuzz/corpus/$t"
+  if [ "$t" = scenario ]; then
+    seeds="$work/$t-seeds"
+    mkdir -p "$seeds"
+    find "$root/tests/scenarios" -name '*.tws' | while read -r f; do
+      cp "$f" "$seeds/$(echo "${f#"$root/tests/scenarios/"}" | tr / _)"
+    done
+  fi
   rc=0
   (cd "$work" && timeout $((seconds + 120)) "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/$t-" "$work/$t" "$root/tests/fuzz/corpus/$t") \
+    -print_final_stats=1 -artifact_prefix="$artifacts/$t-" "$work/$t" "$seeds") \
     >"$work/$t.log" 2>&1 || rc=$?
   runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+)/\1/p' "$work/$t.log" | tail -1)
   rate=$(sed -nE 's/^stat::average_exec_per_sec: *([0-9]+)/\1/p' "$work/$t.log" | tail -1)

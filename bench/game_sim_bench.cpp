@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "clock/game_manager.h"
-#include "clock/prefs_keys.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
+#include "game/game_manager.h"
+#include "game/prefs_keys.h"
 #include "screens/screens.h"
 
 namespace {

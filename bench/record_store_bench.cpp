@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sqlite/game_store.h"
+#include "backends/sqlite/game_store.h"
 
 namespace {
 

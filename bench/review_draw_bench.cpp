@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include "art/app_pictures.h"
-#include "clock/prefs_keys.h"
-#include "platform/game_recorder.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/sdl/offscreen_renderer.h"
+#include "backends/headless/headless_backend.h"
+#include "backends/render/offscreen_renderer.h"
+#include "game/prefs_keys.h"
+#include "record/game_recorder.h"
 #include "review/review_manager.h"
 #include "screens/screens.h"
 

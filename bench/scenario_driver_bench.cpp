@@ -3,10 +3,11 @@
 // through ScenarioRunner, against the same frames run on the backend directly.
 #include <benchmark/benchmark.h>
 
-#include "clock/prefs_keys.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/headless/scenario_runner.h"
-#include "platform/headless/scenario_target.h"
+#include "backends/headless/headless_backend.h"
+#include "driver/headless_host.h"
+#include "driver/scenario_runner.h"
+#include "driver/scenario_target.h"
+#include "game/prefs_keys.h"
 #include "screens/screens.h"
 
 namespace {
@@ -25,7 +26,8 @@ void BM_ScriptedHalfHourGame(benchmark::State& state) {
     std::int64_t frames = 0;
     for (auto _ : state) {
         tw::HeadlessBackend backend({tw::registerAllScreens, {}, {}, tw::kLaunchScreen});
-        tw::ScenarioRunner runner(backend, {});
+        tw::HeadlessHost host(backend);
+        tw::ScenarioRunner runner(host, {});
         tw::ScenarioTally t = runner.run(scenario);
         if (t.failed != 0 || t.passed != 1) {
             state.SkipWithError("the script did not run cleanly");

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sqlite/sqlite_store.h"
+#include "backends/sqlite/sqlite_store.h"
 
 namespace {
 

@@ -12,32 +12,40 @@ cmake_policy(SET CMP0007 NEW)
 set(TW_LAYER_TABLE
   "timing:"
   "record:timing"
-  "platform:timing,record"
-  "platform/headless:platform,timing,record"
-  "platform/sdl:platform,timing,record"
-  "platform/sqlite:platform,timing,record"
-  "platform/jni:platform,timing,record"
-  # clock/ holds the preference keys, the game-type table and the shared
+  # The engine knows no game: it carries the recorder and the history only as
+  # pointers to classes declared, not defined, in services.h.
+  "engine:"
+  # One library per backend; the renderer is shared by the desktop window and
+  # the headless driver's screenshots.
+  "backends/headless:engine,timing,record"
+  "backends/render:engine"
+  "backends/desktop:engine,timing,record,backends/render"
+  "backends/sqlite:engine,timing,record"
+  "backends/jni:engine"
+  "backends/web:engine,timing,record,backends/render"
+  # The scenario language, runner and monkey, over the headless backend.
+  "driver:engine,timing,record,backends/headless"
+  # game/ holds the preference keys, the game-type table and the shared
   # widgets; the interstitial advert is shown on the game and menu screens.
-  "clock:platform,timing,record,ads"
-  "ads:platform,timing,record"
+  "game:engine,timing,record,ads"
+  "ads:engine,timing,record"
   # art/ draws the app's pictures; the app hands them to the renderer.
-  "art:platform"
-  "timecontrols:platform,timing,record,clock,ads"
-  "menus:platform,timing,record,clock,ads"
-  "sharing:platform,timing,record,clock"
-  "review:platform,timing,record,clock"
+  "art:engine"
+  "timecontrols:engine,timing,record,game,ads"
+  "menus:engine,timing,record,game,ads"
+  "sharing:engine,timing,record,game"
+  "review:engine,timing,record,game"
   # The screen builders hand the build's settings (links, placement id) to
   # their components.
-  "screens:platform,timing,record,clock,ads,timecontrols,menus,sharing,review,screens,config"
+  "screens:engine,timing,record,game,ads,timecontrols,menus,sharing,review,screens,config"
   "app:*")
 
 # The backends' libraries: a header matching the pattern, and the layers that
-# may include it (the platform and the app's logic stay free of them).
+# may include it (the engine and the app's logic stay free of them).
 set(TW_LIBRARY_TABLE
-  "SDL[^/]*\\.h|X11/.*|fribidi.*:platform/sdl,app"
-  "sqlite3\\.h:platform/sqlite"
-  "jni\\.h:platform/jni")
+  "SDL[^/]*\\.h|X11/.*|xcb/.*|fribidi.*:backends/render,backends/desktop,app"
+  "sqlite3\\.h:backends/sqlite"
+  "jni\\.h:backends/jni")
 
 if(NOT TW_SRC)
   get_filename_component(TW_SRC "${CMAKE_CURRENT_LIST_DIR}/../src" ABSOLUTE)

@@ -1,6 +1,6 @@
 #include "ads/interstitial_ad_scene.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace tw {
 

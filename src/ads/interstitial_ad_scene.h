@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/component.h"
-#include "platform/services.h"
+#include "engine/component.h"
+#include "engine/services.h"
 
 namespace tw {
 

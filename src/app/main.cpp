@@ -7,48 +7,42 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/named_files.h"
 #include "app/options.h"
-#include "app/scene_colors.h"
-#include "art/app_pictures.h"
 #include "app/record_commands.h"
+#include "app/scene_colors.h"
 #include "app/switchable_network.h"
 #include "app/window_script.h"
 #include "app/window_test_screen.h"
+#include "art/app_pictures.h"
+#include "backends/desktop/audio_mixer.h"
+#include "backends/desktop/desktop_settings.h"
+#include "backends/desktop/desktop_window.h"
+#include "backends/desktop/house_ads.h"
+#include "backends/desktop/os_network.h"
+#include "backends/desktop/run_loop.h"
+#include "backends/desktop/stderr_log.h"
+#include "backends/desktop/system_clocks.h"
+#include "backends/desktop/url_opener.h"
+#include "backends/desktop/xdg_files.h"
+#include "backends/desktop/xdg_share_sheet.h"
+#include "backends/sqlite/game_store.h"
+#include "backends/sqlite/sqlite_store.h"
 #include "build_config.h"
-#include "clock/prefs_keys.h"
-#include "platform/file_read.h"
-#include "platform/headless/scenario.h"
-#include "platform/png.h"
-#include "platform/sdl/audio_mixer.h"
-#include "platform/sdl/desktop_settings.h"
-#include "platform/sdl/desktop_window.h"
-#include "platform/sdl/house_ads.h"
-#include "platform/sdl/monotonic_clock.h"
-#include "platform/sdl/os_network.h"
-#include "platform/sdl/run_loop.h"
-#include "platform/sdl/stderr_log.h"
-#include "platform/sdl/url_opener.h"
-#include "platform/sdl/xdg_files.h"
-#include "platform/sdl/xdg_share_sheet.h"
-#include "platform/sqlite/game_store.h"
-#include "platform/sqlite/sqlite_store.h"
-#include "timing/time_control.h"
+#include "driver/scenario.h"
+#include "engine/file_read.h"
+#include "engine/png.h"
+#include "game/prefs_keys.h"
+#include "screens/game_types.h"
 #include "screens/look.h"
 #include "screens/screens.h"
+#include "timing/time_control.h"
 
 namespace {
-
-std::int64_t realtimeNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
 
 bool saveScreenshot(tw::DesktopWindow& window, const std::string& path) {
     tw::RgbImage image;
@@ -68,7 +62,7 @@ bool showsOnScreen(const char* videoDriver) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::int64_t startedNs = realtimeNs();
+    const std::int64_t startedNs = tw::realtimeNs();
     // Blocks of 256 KiB and up (a pasted name, its upper-cased copy) go back
     // to the system when freed: glibc's moving threshold would keep them.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
@@ -187,7 +181,7 @@ int main(int argc, char** argv) {
                 // As choosing it in the menu would: Restart plays it again.
                 prefs.setString(tw::keys::timeControl, control);
                 prefs.setString(tw::keys::timeControlBlack, "");
-                prefs.setInt(tw::keys::gameMode, 3);
+                prefs.setInt(tw::keys::gameMode, tw::gameTypeOfScreen(tw::kGamePlayTournament).mode);
             }
             engine.loadScreenNow(options.testScreen ? tw::kWindowTestScreen
                                  : control.empty()  ? tw::kLaunchScreen

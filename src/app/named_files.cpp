@@ -1,9 +1,9 @@
 #include "app/named_files.h"
 
 #include "app/record_commands.h"
-#include "platform/file_read.h"
-#include "platform/sqlite/game_store.h"
-#include "platform/sqlite/sqlite_store.h"
+#include "engine/file_read.h"
+#include "backends/sqlite/game_store.h"
+#include "backends/sqlite/sqlite_store.h"
 
 namespace tw {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/file_read.h"
-#include "platform/sqlite/game_store.h"
+#include "backends/sqlite/game_store.h"
+#include "engine/file_read.h"
 #include "record/csv.h"
 #include "record/pgn_merge.h"
 

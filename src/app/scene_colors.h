@@ -2,7 +2,7 @@
 // simulator's screenshots alike.
 #pragma once
 
-#include "platform/sdl/scene_colors.h"
+#include "backends/render/scene_colors.h"
 #include "screens/look.h"
 
 namespace tw {

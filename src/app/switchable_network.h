@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/services.h"
+#include "engine/services.h"
 
 namespace tw {
 

@@ -10,19 +10,20 @@
 #include <memory>
 #include <string_view>
 
-#include "clock/prefs_keys.h"
-#include "platform/file_read.h"
-#include "platform/headless/monkey.h"
-#include "platform/headless/sim_driver.h"
+#include "driver/monkey.h"
+#include "driver/sim_driver.h"
+#include "engine/file_read.h"
+#include "game/game_manager.h"
+#include "game/prefs_keys.h"
 #include "screens/screens.h"
 #if TW_HAVE_RENDER
 #include "app/scene_colors.h"
 #include "art/app_pictures.h"
-#include "platform/sdl/scene_layout.h"
-#include "platform/sdl/scene_renderer.h"
+#include "backends/render/scene_layout.h"
+#include "backends/render/scene_renderer.h"
 #endif
 #if TW_HAVE_SQLITE
-#include "platform/sqlite/sqlite_store.h"
+#include "backends/sqlite/sqlite_store.h"
 #endif
 #if TW_SIM_TEST_SCREENS
 #include "driver_test_screens.h"
@@ -43,6 +44,25 @@ std::vector<tw::MonkeyPrefKey> appPrefKeys() {
                              k::timeControlBlack, k::recentControls})
         keys.push_back({name, true});
     return keys;
+}
+
+// What the monkey checks and taps, in the names the components describe.
+tw::MonkeyApp monkeyApp() {
+    tw::MonkeyApp app;
+    app.twoClockGame = {{std::string(tw::kSameTimeRules.className), std::string(tw::kEachMoveRules.className)},
+                        "start", "white", "black", "pause",
+                        {"hourLabel1", "minLabel1", "secLabel1", "hourLabel2", "minLabel2", "secLabel2"}};
+    app.tournament = {"tournamentmanager",
+                      "remaining1", "remaining2", "moves1", "moves2", "flag", "paused",
+                      {"clockLabel1", "clockLabel2"},
+                      {"OnFlagRestartClick", "confirmationYesClick", "OnRestartClick"},
+                      {"OnCorrectionOkClick"}, "correct"};
+    app.linkComponents = {"socialShare", "shareApp", "InterstitialAdScene"};
+    app.handlerWeights = {{"OnPlayer1Click", 12}, {"OnPlayer2Click", 12}, {"OnStartClick", 4}};
+    app.componentWeights = {{"socialShare", 0.03}, {"shareApp", 0.03}};
+    app.windowUnsafeTaps = {"confirmationYesClick"};
+    app.prefKeys = appPrefKeys();
+    return app;
 }
 
 // Digits only, read in full before anything is narrowed: strtoull would take
@@ -99,7 +119,7 @@ int monkeyMain(int argc, char** argv, const tw::SimConfig& config) {
         image.pixels.assign(std::size_t(w) * std::size_t(h) * 3, 0);
         return true;
     };
-    options.prefKeys = appPrefKeys();
+    options.app = monkeyApp();
 #if TW_HAVE_RENDER
     // A window-safe run taps only what a pointer at the control's centre hits.
     options.reachable = [](tw::Engine& engine, tw::Object& control, int w, int h) {

@@ -5,11 +5,11 @@
 #include <fstream>
 
 #include "app/switchable_network.h"
-#include "clock/prefs_keys.h"
-#include "platform/headless/scenario.h"
-#include "platform/headless/scenario_host.h"
-#include "platform/headless/scenario_runner.h"
-#include "platform/png.h"
+#include "driver/scenario.h"
+#include "driver/scenario_host.h"
+#include "driver/scenario_runner.h"
+#include "engine/png.h"
+#include "game/prefs_keys.h"
 
 namespace tw {
 

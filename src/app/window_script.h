@@ -4,10 +4,10 @@
 // the focused field. Expectations are the headless driver's. Returns the process exit status.
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/headless/scenario.h"
-#include "platform/sdl/desktop_window.h"
-#include "platform/sdl/run_loop.h"
+#include "backends/desktop/desktop_window.h"
+#include "backends/desktop/run_loop.h"
+#include "driver/scenario.h"
+#include "engine/engine.h"
 
 namespace tw {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/component.h"
+#include "engine/component.h"
 #include "screens/look.h"
 
 namespace tw {

@@ -3,7 +3,7 @@
 // picture, so the window can be checked before and apart from the app's screens.
 #pragma once
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace tw {
 

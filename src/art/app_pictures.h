@@ -3,7 +3,7 @@
 // app hands them to the renderer; the screens name them (Image::picture).
 #pragma once
 
-#include "platform/picture_source.h"
+#include "engine/picture_source.h"
 
 namespace tw {
 

@@ -3,11 +3,11 @@
 #include <cassert>
 
 #include "ads/interstitial_ad_scene.h"
-#include "clock/prefs_keys.h"
-#include "clock/widgets.h"
+#include "engine/engine.h"
+#include "engine/services.h"
+#include "game/prefs_keys.h"
+#include "game/widgets.h"
 #include "menus/name_field.h"
-#include "platform/engine.h"
-#include "platform/services.h"
 
 namespace tw {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "clock/game_type.h"
-#include "platform/component.h"
+#include "engine/component.h"
+#include "game/game_type.h"
 
 namespace tw {
 

@@ -1,6 +1,6 @@
 #include "menus/music_player.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace tw {
 

@@ -3,7 +3,7 @@
 // music object exists for the whole run.
 #pragma once
 
-#include "platform/component.h"
+#include "engine/component.h"
 
 namespace tw {
 

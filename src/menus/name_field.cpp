@@ -1,6 +1,6 @@
 #include "menus/name_field.h"
 
-#include "platform/text.h"
+#include "engine/text.h"
 
 namespace tw {
 

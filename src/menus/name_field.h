@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/scene.h"
+#include "engine/scene.h"
 
 namespace tw {
 

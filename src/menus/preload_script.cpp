@@ -2,11 +2,11 @@
 
 #include <cassert>
 
-#include "clock/prefs_keys.h"
-#include "clock/widgets.h"
-#include "platform/engine.h"
-#include "platform/services.h"
-#include "platform/text.h"
+#include "engine/engine.h"
+#include "engine/services.h"
+#include "engine/text.h"
+#include "game/prefs_keys.h"
+#include "game/widgets.h"
 
 namespace tw {
 

@@ -3,7 +3,7 @@
 // name, marks the first run as done and loads "MainMenu".
 #pragma once
 
-#include "platform/component.h"
+#include "engine/component.h"
 
 namespace tw {
 

@@ -1,6 +1,6 @@
 #include "menus/sound_switches.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace tw {
 

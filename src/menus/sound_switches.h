@@ -3,7 +3,7 @@
 // preferences). Without that service they show "on" and change nothing.
 #pragma once
 
-#include "platform/component.h"
+#include "engine/component.h"
 
 namespace tw {
 

@@ -2,10 +2,10 @@
 
 #include <cassert>
 
-#include "clock/prefs_keys.h"
-#include "clock/widgets.h"
-#include "platform/engine.h"
-#include "platform/services.h"
+#include "engine/engine.h"
+#include "engine/services.h"
+#include "game/prefs_keys.h"
+#include "game/widgets.h"
 
 namespace tw {
 

@@ -5,7 +5,7 @@
 // one wired it loads "MainMenu" itself.
 #pragma once
 
-#include "platform/component.h"
+#include "engine/component.h"
 
 namespace tw {
 

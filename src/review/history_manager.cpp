@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "clock/prefs_keys.h"
-#include "clock/widgets.h"
-#include "platform/engine.h"
-#include "platform/game_history.h"
+#include "engine/engine.h"
+#include "game/prefs_keys.h"
+#include "game/widgets.h"
+#include "record/game_history.h"
 #include "review/review_text.h"
 
 namespace tw {

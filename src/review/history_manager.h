@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/component.h"
+#include "engine/component.h"
 
 namespace tw {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "clock/prefs_keys.h"
-#include "clock/widgets.h"
-#include "platform/engine.h"
-#include "platform/game_history.h"
+#include "engine/engine.h"
+#include "game/prefs_keys.h"
+#include "game/widgets.h"
 #include "record/csv.h"
 #include "record/figures.h"
+#include "record/game_history.h"
 #include "review/review_text.h"
 #include "review/time_chart.h"
 
@@ -146,8 +146,7 @@ void ReviewManager::OnPreviousPageClick() {
 void ReviewManager::OnExportCsvClick() {
     widgets::playClick(*this, btnClickSound);
     if (!gameId) return;
-    GameHistory* history = services().history;
-    const std::string dir = history ? history->exportDir() : std::string();
+    const std::string dir = services().files->documentsDir();
     if (dir.empty()) {
         setText(exportLabel, "No folder to save in");
         return;

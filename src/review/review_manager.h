@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "platform/component.h"
+#include "engine/component.h"
 #include "record/game.h"
 
 namespace tw {

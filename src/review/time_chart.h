@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/scene.h"
+#include "engine/scene.h"
 #include "record/figures.h"
 
 namespace tw::review {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scene.h"
+#include "engine/scene.h"
 
 namespace tw {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/component.h"
+#include "engine/component.h"
 #include "screens/game_layout.h"
 
 namespace tw {

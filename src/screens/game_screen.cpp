@@ -6,8 +6,8 @@
 
 #include "ads/interstitial_ad_scene.h"
 #include "build_config.h"
-#include "clock/game_manager.h"
-#include "clock/widgets.h"
+#include "game/game_manager.h"
+#include "game/widgets.h"
 #include "screens/game_layout.h"
 #include "screens/game_parts.h"
 #include "screens/game_types.h"

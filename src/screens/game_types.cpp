@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "clock/prefs_keys.h"
+#include "game/prefs_keys.h"
 #include "screens/screens.h"
 #include "screens/time_panel_layout.h"
 #include "screens/tournament_menu_area.h"

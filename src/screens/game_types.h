@@ -7,8 +7,8 @@
 #include <functional>
 #include <span>
 
-#include "clock/game_type.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
+#include "game/game_type.h"
 
 namespace tw {
 

@@ -3,7 +3,7 @@
 // the same fractions read well in both. It follows the window's size.
 #pragma once
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 // from its creation, with the MusicPlayer that keeps exactly one alive.
 #pragma once
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace tw {
 

@@ -4,7 +4,7 @@
 // Export CSV and Back.
 #include <string>
 
-#include "clock/prefs_keys.h"
+#include "game/prefs_keys.h"
 #include "review/review_manager.h"
 #include "screens/look.h"
 #include "screens/screens.h"

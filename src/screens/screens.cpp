@@ -1,6 +1,6 @@
 #include "screens/screens.h"
 
-#include "clock/prefs_keys.h"
+#include "game/prefs_keys.h"
 #include "screens/game_types.h"
 
 namespace tw {

@@ -3,7 +3,7 @@
 // wires their fields and binds their handlers.
 #pragma once
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace tw {
 

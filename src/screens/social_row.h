@@ -4,7 +4,7 @@
 // the screen is laid out so the panel is drawn over it.
 #pragma once
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace tw {
 

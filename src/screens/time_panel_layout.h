@@ -4,7 +4,7 @@
 // editing panel itself is shared with the game screens.
 #pragma once
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "timecontrols/time_panel.h"
 
 namespace tw {

@@ -6,8 +6,8 @@
 
 #include "ads/interstitial_ad_scene.h"
 #include "build_config.h"
-#include "clock/prefs_keys.h"
-#include "clock/tournament_manager.h"
+#include "game/prefs_keys.h"
+#include "game/tournament_manager.h"
 #include "screens/game_layout.h"
 #include "screens/game_parts.h"
 #include "screens/game_types.h"

@@ -3,10 +3,10 @@
 #include <cassert>
 #include <filesystem>
 
-#include "platform/engine.h"
-#include "platform/java_bridge.h"
-#include "platform/png.h"
-#include "platform/services.h"
+#include "engine/engine.h"
+#include "engine/java_bridge.h"
+#include "engine/png.h"
+#include "engine/services.h"
 #include "sharing/share_intent.h"
 #include "sharing/share_texts.h"
 

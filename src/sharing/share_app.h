@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/component.h"
+#include "engine/component.h"
 
 namespace tw {
 

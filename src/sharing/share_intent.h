@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/java_bridge.h"
+#include "engine/java_bridge.h"
 
 namespace tw {
 

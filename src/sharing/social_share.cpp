@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "clock/widgets.h"
-#include "platform/services.h"
+#include "engine/services.h"
+#include "game/widgets.h"
 
 namespace tw {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ads/interstitial_ad_scene.h"
-#include "clock/widgets.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
+#include "game/widgets.h"
 
 namespace tw {
 

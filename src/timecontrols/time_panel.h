@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "clock/prefs_keys.h"
-#include "platform/component.h"
+#include "engine/component.h"
+#include "game/prefs_keys.h"
 
 namespace tw {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "clock/control_text.h"
-#include "clock/prefs_keys.h"
-#include "clock/widgets.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
+#include "game/control_text.h"
+#include "game/prefs_keys.h"
+#include "game/widgets.h"
 #include "timing/time_control.h"
 
 namespace tw {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
+#include "engine/component.h"
 
 namespace tw {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sqlite/game_store.h"
+#include "backends/sqlite/game_store.h"
 #include "scratch_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

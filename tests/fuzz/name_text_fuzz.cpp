@@ -9,9 +9,9 @@
 
 #include <utf8proc.h>
 
+#include "engine/scene.h"
+#include "engine/text.h"
 #include "menus/name_field.h"
-#include "platform/scene.h"
-#include "platform/text.h"
 
 namespace {
 bool validWithoutControls(std::string_view s) {

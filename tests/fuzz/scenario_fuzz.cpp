@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless/headless_backend.h"
-#include "platform/headless/scenario.h"
-#include "platform/headless/scenario_runner.h"
-#include "platform/headless/scenario_text.h"
-#include "clock/prefs_keys.h"
+#include "backends/headless/headless_backend.h"
+#include "backends/headless/journal_text.h"
+#include "driver/headless_host.h"
+#include "driver/scenario.h"
+#include "driver/scenario_runner.h"
+#include "game/prefs_keys.h"
 #include "screens/screens.h"
 
 namespace {
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     tw::HeadlessBackend backend(tw::HeadlessOptions{tw::registerAllScreens, {}, {}, tw::kLaunchScreen});
     int lines = 0;
-    tw::ScenarioRunner runner(backend, {[&](const std::string& line) {
+    tw::HeadlessHost host(backend);
+    tw::ScenarioRunner runner(host, {[&](const std::string& line) {
                                             // Report lines never carry raw control bytes.
                                             for (unsigned char ch : line)
                                                 if (ch < 0x20 || ch == 0x7F) std::abort();

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl/bidi_runs.h"
-#include "platform/sdl/fonts.h"
-#include "platform/sdl/scene_layout.h"
-#include "platform/sdl/shaped_line.h"
-#include "platform/sdl/text_fit.h"
-#include "platform/text.h"
+#include "backends/render/bidi_runs.h"
+#include "backends/render/fonts.h"
+#include "backends/render/scene_layout.h"
+#include "backends/render/shaped_line.h"
+#include "backends/render/text_fit.h"
+#include "engine/text.h"
 
 namespace {
 

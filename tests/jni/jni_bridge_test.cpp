@@ -2,8 +2,8 @@
 // as 0 / nullopt / false; strings keep every character across the boundary.
 #include <gtest/gtest.h>
 
-#include "platform/jni/jni_bridge.h"
-#include "platform/jni/jni_strings.h"
+#include "backends/jni/jni_bridge.h"
+#include "backends/jni/jni_strings.h"
 #include "share_rig.h"
 #include "test_jvm.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/jni/jni_bridge.h"
+#include "backends/jni/jni_bridge.h"
+#include "engine/engine.h"
 #include "sharing/share_app.h"
 #include "test_jvm.h"
 
@@ -31,6 +31,7 @@ struct FakeDisplay : Display {
 struct DiskFiles : Files {
     std::filesystem::path dir;
     std::string cacheDir() override { return dir.string(); }
+    std::string documentsDir() override { return dir.string(); }
     bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
 };
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/jni/jni_strings.h"
+#include "backends/jni/jni_strings.h"
 
 namespace tw::test {
 

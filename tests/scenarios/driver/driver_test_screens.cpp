@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/component.h"
-#include "platform/java_bridge.h"
-#include "platform/png.h"
-#include "platform/services.h"
+#include "engine/component.h"
+#include "engine/java_bridge.h"
+#include "engine/png.h"
+#include "engine/services.h"
 
 namespace tw {
 

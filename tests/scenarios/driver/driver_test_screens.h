@@ -2,7 +2,7 @@
 // command of the scenario language without depending on the app's screens.
 #pragma once
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace tw {
 

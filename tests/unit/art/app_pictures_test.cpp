@@ -6,9 +6,9 @@
 #include <string>
 
 #include "art/app_pictures.h"
-#include "clock/prefs_keys.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/sdl/house_ad_overlay.h"
+#include "backends/desktop/house_ad_overlay.h"
+#include "backends/headless/headless_backend.h"
+#include "game/prefs_keys.h"
 #include "screens/screens.h"
 
 namespace tw {

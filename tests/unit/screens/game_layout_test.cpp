@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "clock/game_manager.h"
-#include "clock/prefs_keys.h"
-#include "platform/headless/headless_backend.h"
-#include "screens/screens.h"
+#include "backends/headless/headless_backend.h"
+#include "game/game_manager.h"
+#include "game/prefs_keys.h"
 #include "screen_boxes.h"
+#include "screens/screens.h"
 
 namespace tw {
 namespace {

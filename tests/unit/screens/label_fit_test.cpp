@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "art/app_pictures.h"
-#include "clock/prefs_keys.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/sdl/scene_renderer.h"
+#include "backends/headless/headless_backend.h"
+#include "backends/render/scene_renderer.h"
+#include "game/prefs_keys.h"
 #include "screens/screens.h"
 
 namespace tw {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "clock/prefs_keys.h"
-#include "platform/headless/headless_backend.h"
-#include "screens/screens.h"
+#include "backends/headless/headless_backend.h"
+#include "game/prefs_keys.h"
 #include "screen_boxes.h"
+#include "screens/screens.h"
 
 namespace tw {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/scene.h"
+#include "engine/scene.h"
 
 namespace tw {
 

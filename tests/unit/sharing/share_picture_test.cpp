@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "art/app_pictures.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/sdl/scene_renderer.h"
+#include "backends/headless/headless_backend.h"
+#include "backends/render/scene_renderer.h"
 #include "screens/look.h"
 #include "screens/screens.h"
 #include "sharing/share_app.h"

@@ -1,0 +1,70 @@
+#include "backends/headless/journal_recorder.h"
+
+#include <algorithm>
+
+#include "backends/headless/journal_text.h"
+
+namespace tw {
+
+void JournalRecorder::begin(const RecordedStart& start) {
+    if (inGame_) end("*", "closed");
+    journal_.add("record start " + start.type + " " + quoteText(start.control) + " " + quoteText(start.white) + " " +
+                 quoteText(start.black));
+    inGame_ = true;
+    record::Game g;
+    g.id = nextId_++;
+    g.startedUnixMs = kHeadlessEpochMs + (clock_ ? clock_->nowUs() / 1000 : 0);
+    g.type = start.type;
+    g.control = start.control;
+    g.white = start.white;
+    g.black = start.black;
+    games_.push_back(std::move(g));
+}
+
+void JournalRecorder::press(const RecordedPress& press) {
+    if (!inGame_) return;
+    journal_.add("record press " + std::to_string(press.side) + " " + std::to_string(press.ply) + " " +
+                 std::to_string(press.usedMs) + " " + std::to_string(press.clockMs));
+    record::Game& g = games_.back();
+    g.presses.push_back({press.side, press.ply, press.usedMs, press.clockMs, press.addedMs});
+    g.pressCount = std::max(g.pressCount, press.ply);
+}
+
+void JournalRecorder::end(const std::string& result, const std::string& reason) {
+    if (!inGame_) return;
+    journal_.add("record end " + result + " " + reason);
+    inGame_ = false;
+    games_.back().result = result;
+    games_.back().reason = reason;
+}
+
+std::vector<record::Game> JournalRecorder::list(int offset, int limit) {
+    std::vector<record::Game> out;
+    const int n = static_cast<int>(games_.size());
+    for (int i = n - 1 - std::max(offset, 0); i >= 0 && (limit < 0 || int(out.size()) < limit); --i) {
+        out.push_back(games_[std::size_t(i)]);
+        out.back().presses.clear();
+    }
+    return out;
+}
+
+std::optional<record::Game> JournalRecorder::load(std::int64_t id) {
+    for (const record::Game& g : games_)
+        if (g.id == id) {
+            record::Game copy = g;
+            copy.pressCount = static_cast<int>(copy.presses.size());
+            return copy;
+        }
+    return std::nullopt;
+}
+
+bool JournalRecorder::remove(std::int64_t id) {
+    auto it = std::find_if(games_.begin(), games_.end(), [id](const record::Game& g) { return g.id == id; });
+    if (it == games_.end()) return false;
+    // The open game is the last one: removing it ends its recording unjournalled.
+    if (inGame_ && std::next(it) == games_.end()) inGame_ = false;
+    games_.erase(it);
+    return true;
+}
+
+}  // namespace tw

@@ -1,1 +1,0 @@
-#include "clock/prefs_keys.h"

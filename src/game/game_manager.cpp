@@ -1,0 +1,331 @@
+#include "game/game_manager.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "ads/interstitial_ad_scene.h"
+#include "engine/engine.h"
+#include "game/clock_display.h"
+#include "game/widgets.h"
+#include "record/game_history.h"
+#include "record/game_recorder.h"
+
+namespace tw {
+
+using widgets::kAdvertDelay;
+using widgets::kButtonDelay;
+using widgets::setInteractable;
+using widgets::setShown;
+using widgets::setText;
+
+namespace {
+constexpr Color kPauseHeld{255, 0, 0, 255};
+constexpr Color kPauseReleased{255, 255, 255, 255};
+
+void setIconColor(Object* pauseButton, Color color) {
+    Object* icon = widgets::firstChild(pauseButton);
+    assert(icon->image && "the pause button's first child must carry the pause icon");
+    icon->image->color = color;
+}
+}  // namespace
+
+void GameManager::describe(Inspector& ins) {
+    ins.ref("clockScreen", clockScreen);
+    ins.ref("startMenu", startMenu);
+    ins.ref("whitePlayerMessage", whitePlayerMessage);
+    ins.ref("whitePlayerName", whitePlayerName);
+    ins.ref("blackPlayerName", blackPlayerName);
+    ins.ref("timeSetting", timeSetting);
+    ins.ref("pauseBtn", pauseBtn);
+    ins.field("start", start);
+    ins.field("white", white);
+    ins.field("black", black);
+    ins.ref("btnClickSound", btnClickSound);
+    ins.field("pause", pause);
+    ins.ref("whitePlayer", whitePlayer);
+    ins.ref("blackPlayer", blackPlayer);
+    ins.ref("gameOver1", gameOver1);
+    ins.ref("gameOver2", gameOver2);
+    ins.ref("moves1", moves1);
+    ins.ref("moves2", moves2);
+    ins.field("time1", time1);
+    ins.ref("hourLabel1", hourLabel1);
+    ins.ref("minLabel1", minLabel1);
+    ins.ref("secLabel1", secLabel1);
+    ins.field("time2", time2);
+    ins.ref("hourLabel2", hourLabel2);
+    ins.ref("minLabel2", minLabel2);
+    ins.ref("secLabel2", secLabel2);
+    ins.ref("confirmationScreen", confirmationScreen);
+    ins.ref("confirmationText", confirmationText);
+    ins.ref("inter", static_cast<Component*>(inter));
+
+    ins.handler("OnStartClick", [this] { OnStartClick(); });
+    ins.handler("OnPlayer1Click", [this] { OnPlayer1Click(); });
+    ins.handler("OnPlayer2Click", [this] { OnPlayer2Click(); });
+    ins.handler("OnPauseClick", [this] { OnPauseClick(); });
+    ins.handler("OnSettingClick", [this] { OnSettingClick(); });
+    ins.handler("OnQuitClick", [this] { OnQuitClick(); });
+    ins.handler("OnRestartClick", [this] { OnRestartClick(); });
+    ins.handler("confirmationYesClick", [this] { confirmationYesClick(); });
+    ins.handler("confirmationNoClick", [this] { confirmationNoClick(); });
+    ins.handler("OnReviewClick", [this] { OnReviewClick(); });
+}
+
+GameManager::Side GameManager::side(int player) {
+    if (player == 1)
+        return Side{time1, hourLabel1, minLabel1, secLabel1, gameOver1, moves1, whitePlayer, blackPlayer,
+                    white, black, keys::whitePlayerName, keys::blackPlayerName, keys::whiteMove};
+    return Side{time2, hourLabel2, minLabel2, secLabel2, gameOver2, moves2, blackPlayer, whitePlayer,
+                black, white, keys::blackPlayerName, keys::whitePlayerName, keys::blackMove};
+}
+
+// ---- activation and the per-frame handler ----
+
+void GameManager::onEnable() {
+    PreferenceStore& prefs = *services().prefs;
+    setText(whitePlayerMessage, " " + prefs.getString(keys::whitePlayerName) + " are you ready ?");
+    setText(whitePlayerName, " " + prefs.getString(keys::whitePlayerName));
+    setText(blackPlayerName, " " + prefs.getString(keys::blackPlayerName));
+    showBudget(hourLabel1, minLabel1, secLabel1);
+    showBudget(hourLabel2, minLabel2, secLabel2);
+    startSequence(waitforShow(inter, kAdvertDelay));
+}
+
+void GameManager::update() {
+    if (services().keys && services().keys->isHeld("escape")) {
+        openConfirmation(1, "Are you sure, you want to quit?");
+        pause = true;
+    }
+    if (!start || pause) return;
+    engine().hintCountdown(std::max(std::fabs(time1), std::fabs(time2)));
+    engine().markClockRunning();
+    // Each side reads "gameMode" afresh: nothing of the store is cached.
+    if (white && gameModeMatches()) clockStep(side(1));
+    if (black && gameModeMatches()) clockStep(side(2));
+}
+
+void GameManager::clockStep(Side s) {
+    float remaining = s.time - engine().deltaTime();
+    s.time = remaining;
+    ClockReading r = splitSeconds(wholeSeconds(remaining));
+    setText(s.hourLabel, twoDigit(r.hours));
+    setText(s.minLabel, twoDigit(r.minutes));
+    setText(s.secLabel, twoDigit(r.seconds));
+    if (r.hours <= 0 && r.minutes <= 0 && r.seconds <= 0) gameOver(s);
+    // The desktop loop sleeps until the shown time next changes.
+    engine().wakeAt(engine().time() + secondsUntilDisplayChange(remaining));
+}
+
+void GameManager::gameOver(Side s) {
+    PreferenceStore& prefs = *services().prefs;
+    setShown(s.gameOver, true);
+    setText(widgets::firstChild(s.gameOver),
+            " " + prefs.getString(s.loserKey) + " times up! " + prefs.getString(s.winnerKey) + " won the match.");
+    setShown(pauseBtn, false);
+    setInteractable(whitePlayer, false);
+    setInteractable(blackPlayer, false);
+    endRecord(&s.time == &time1 ? "0-1" : "1-0", "timeup");
+}
+
+bool GameManager::gameModeMatches() { return services().prefs->getInt(keys::gameMode) == type_.mode; }
+
+void GameManager::showBudget(Object* hour, Object* min, Object* sec) {
+    PreferenceStore& prefs = *services().prefs;
+    setText(hour, plain(prefs.getInt(rules_.budget.hr)));
+    setText(min, plain(prefs.getInt(rules_.budget.min)));
+    setText(sec, plain(prefs.getInt(rules_.budget.sec)));
+}
+
+void GameManager::openConfirmation(std::int32_t value, const char* question) {
+    services().prefs->setInt(keys::confirmation, value);
+    setShown(confirmationScreen, true);
+    setText(confirmationText, question);
+}
+
+void GameManager::wakeNextFrame() { engine().wakeAt(engine().time()); }
+
+// ---- button handlers: click sound, then the sequence acts after its wait ----
+
+void GameManager::OnStartClick() { widgets::pressed(*this, btnClickSound, waitForStartClick()); }
+void GameManager::OnPlayer1Click() {
+    widgets::pressed(*this, btnClickSound, waitForPlayer1Click(engine().inputTimeUs()));
+}
+void GameManager::OnPlayer2Click() {
+    widgets::pressed(*this, btnClickSound, waitForPlayer2Click(engine().inputTimeUs()));
+}
+void GameManager::OnPauseClick() {
+    widgets::pressed(*this, btnClickSound, waitforShow(inter, kAdvertDelay), waitForPauseClick());
+}
+void GameManager::OnSettingClick() {
+    widgets::pressed(*this, btnClickSound, waitforShow(inter, kAdvertDelay), waitForSettingClick());
+}
+void GameManager::OnQuitClick() { widgets::pressed(*this, btnClickSound, waitForQuitClick()); }
+void GameManager::OnRestartClick() { widgets::pressed(*this, btnClickSound, waitForRestartClick()); }
+void GameManager::confirmationYesClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationYesClick()); }
+void GameManager::confirmationNoClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationNoClick()); }
+void GameManager::OnReviewClick() { widgets::pressed(*this, btnClickSound, waitForReviewClick()); }
+
+Sequence GameManager::waitForStartClick() {
+    co_await seconds(kButtonDelay);
+    // A second tap within the first one's wait would start the game again
+    // after White may have moved, leaving both clocks running: once is all.
+    if (start) co_return;
+    PreferenceStore& prefs = *services().prefs;
+    prefs.setInt(keys::whiteMove, 0);
+    prefs.setInt(keys::blackMove, 0);
+    setShown(startMenu, false);
+    setShown(clockScreen, true);
+    start = true;
+    white = true;
+    if (gameModeMatches()) {
+        std::int32_t total =
+            budgetTotal(prefs.getInt(rules_.budget.hr), prefs.getInt(rules_.budget.min), prefs.getInt(rules_.budget.sec));
+        time1 = static_cast<float>(total);
+        time2 = static_cast<float>(total);
+        if (rules_.refillAfterMove) prefs.setInt(keys::eachGamemodeTime, total);
+        beginRecord();
+    }
+    wakeNextFrame();
+}
+
+void GameManager::endMove(Side s) {
+    PreferenceStore& prefs = *services().prefs;
+    prefs.setInt(s.moveKey, prefs.getInt(s.moveKey) + 1);
+    setText(s.moves, std::string(rules_.movePrefix) + plain(prefs.getInt(s.moveKey)));
+    setInteractable(s.ownButton, false);
+    setInteractable(s.otherButton, true);
+    s.ownTurn = false;
+    s.otherTurn = true;
+    if (rules_.refillAfterMove) {
+        s.time = static_cast<float>(prefs.getInt(keys::eachGamemodeTime));
+        showBudget(s.hourLabel, s.minLabel, s.secLabel);
+    }
+    wakeNextFrame();
+}
+
+Sequence GameManager::waitForPlayer1Click(std::int64_t atUs) {
+    co_await seconds(0);
+    const float before = time1;
+    endMove(side(1));
+    recordPress(side(1), 1, atUs, before);
+}
+
+Sequence GameManager::waitForPlayer2Click(std::int64_t atUs) {
+    co_await seconds(0);
+    const float before = time2;
+    endMove(side(2));
+    recordPress(side(2), 2, atUs, before);
+}
+
+// ---- the game record ----
+
+void GameManager::beginRecord() {
+    GameRecorder* recorder = services().recorder;
+    if (!recorder) return;
+    PreferenceStore& prefs = *services().prefs;
+    const std::int32_t total =
+        budgetTotal(prefs.getInt(rules_.budget.hr), prefs.getInt(rules_.budget.min), prefs.getInt(rules_.budget.sec));
+    const std::string control = (rules_.refillAfterMove ? "0d" : "") + std::to_string(total);
+    auto name = [&prefs](const char* key, const char* unnamed) {
+        std::string n = prefs.getString(key);
+        return n.empty() ? std::string(unnamed) : n;
+    };
+    recorder->begin({type_.recordType, control, name(keys::whitePlayerName, "White"),
+                     name(keys::blackPlayerName, "Black")});
+    recording_ = true;
+    // The float clock first runs in the next frame, which begins now.
+    lastPressUs_ = engine().clockUs();
+    ply_ = 0;
+    recordedId_ = services().history ? services().history->lastId() : 0;
+}
+
+void GameManager::recordPress(Side s, int player, std::int64_t atUs, float before) {
+    GameRecorder* recorder = services().recorder;
+    if (!recording_ || !recorder) return;
+    auto toMs = [](float seconds) { return std::max<std::int64_t>(0, std::llround(double(seconds) * 1000.0)); };
+    RecordedPress p;
+    p.side = player;
+    p.ply = ++ply_;
+    p.usedMs = std::max<std::int64_t>(0, (atUs - lastPressUs_) / 1000);
+    p.clockMs = toMs(s.time);
+    // Each-move: the refill is what the move gets back.
+    p.addedMs = rules_.refillAfterMove ? std::max<std::int64_t>(0, p.clockMs - toMs(before)) : 0;
+    lastPressUs_ = atUs;
+    recorder->press(p);
+}
+
+void GameManager::endRecord(const char* result, const char* reason) {
+    if (!recording_) return;
+    recording_ = false;
+    if (GameRecorder* recorder = services().recorder) recorder->end(result, reason);
+}
+
+Sequence GameManager::waitForPauseClick() {
+    co_await seconds(0);
+    if (pause) {
+        setIconColor(pauseBtn, kPauseReleased);
+        pause = false;
+        if (white) setInteractable(whitePlayer, true);
+        if (black) setInteractable(blackPlayer, true);
+        wakeNextFrame();
+    } else {
+        setIconColor(pauseBtn, kPauseHeld);
+        pause = true;
+        setInteractable(whitePlayer, false);
+        setInteractable(blackPlayer, false);
+    }
+}
+
+Sequence GameManager::waitForSettingClick() {
+    co_await seconds(kButtonDelay);
+    setShown(timeSetting, true);
+}
+
+Sequence GameManager::waitForQuitClick() {
+    co_await seconds(kButtonDelay);
+    openConfirmation(2, "Are you sure, you want to proceed to main menu?");
+}
+
+Sequence GameManager::waitForRestartClick() {
+    co_await seconds(kButtonDelay);
+    openConfirmation(3, "Are you sure, you want to restart?");
+}
+
+Sequence GameManager::waitForconfirmationYesClick() {
+    co_await seconds(kButtonDelay);
+    PreferenceStore& prefs = *services().prefs;
+    switch (prefs.getInt(keys::confirmation)) {
+        case 3:
+            endRecord("*", "restart");
+            engine().loadScreen(type_.screen);
+            break;
+        case 2:
+            endRecord("*", "quit");
+            prefs.setInt(keys::gameMode, 1);
+            engine().loadScreen(kMainMenu);
+            break;
+        case 1:
+            endRecord("*", "quit");
+            engine().quit();
+            break;
+        default:
+            break;  // an unknown value leaves the panel open
+    }
+}
+
+Sequence GameManager::waitForconfirmationNoClick() {
+    co_await seconds(kButtonDelay);
+    setShown(confirmationScreen, false);
+    pause = false;
+    wakeNextFrame();
+}
+
+Sequence GameManager::waitForReviewClick() {
+    co_await seconds(kButtonDelay);
+    services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(recordedId_));
+    engine().loadScreen(kGameReview);
+}
+
+}  // namespace tw

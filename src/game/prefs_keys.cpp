@@ -1,0 +1,1 @@
+#include "game/prefs_keys.h"

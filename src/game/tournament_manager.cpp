@@ -1,0 +1,497 @@
+#include "game/tournament_manager.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "ads/interstitial_ad_scene.h"
+#include "engine/engine.h"
+#include "game/control_text.h"
+#include "game/prefs_keys.h"
+#include "game/widgets.h"
+#include "record/game_history.h"
+#include "record/game_recorder.h"
+#include "timing/clock_text.h"
+
+namespace tw {
+
+using timing::Micros;
+using widgets::setInteractable;
+using widgets::setShown;
+using widgets::setText;
+
+namespace {
+constexpr const char* kDefaultControl = "300";
+constexpr Micros kMaxCorrection = timing::kMaxPerSide;
+constexpr int kBeepSeconds = 5;
+constexpr int kByCorrection = 1;
+constexpr int kByQuestion = 2;
+
+constexpr Color kPauseHeld{255, 0, 0, 255};
+constexpr Color kPauseReleased{255, 255, 255, 255};
+
+int toMs(Micros us) { return int(std::clamp<Micros>(us / timing::kMicrosPerMs, INT32_MIN, INT32_MAX)); }
+
+// Running time until a rising clock's text changes (hourglass: the waiting
+// side gains what the mover uses).
+Micros untilRisingChange(Micros v) {
+    const Micros unit = v < 10 * timing::kMicrosPerSecond ? 100'000 : timing::kMicrosPerSecond;
+    return unit - v % unit;
+}
+
+timing::TimeControl parseOr(std::string_view text, const timing::TimeControl& fallback, bool& ok) {
+    timing::ParseResult r = timing::parseTimeControl(text);
+    ok = std::holds_alternative<timing::TimeControl>(r);
+    return ok ? std::get<timing::TimeControl>(r) : fallback;
+}
+}  // namespace
+
+void TournamentManager::describe(Inspector& ins) {
+    ins.ref("clockLabel1", clockLabel1);
+    ins.ref("clockLabel2", clockLabel2);
+    ins.ref("infoLabel1", infoLabel1);
+    ins.ref("infoLabel2", infoLabel2);
+    ins.ref("nameLabel1", nameLabel1);
+    ins.ref("nameLabel2", nameLabel2);
+    ins.ref("whitePlayer", whitePlayer);
+    ins.ref("blackPlayer", blackPlayer);
+    ins.ref("flagPanel1", flagPanel1);
+    ins.ref("flagPanel2", flagPanel2);
+    ins.ref("flagText1", flagText1);
+    ins.ref("flagText2", flagText2);
+    ins.ref("startBtn", startBtn);
+    ins.ref("pauseBtn", pauseBtn);
+    ins.ref("pausedLabel", pausedLabel);
+    ins.ref("correctBtn", correctBtn);
+    ins.ref("controlLabel1", controlLabel1);
+    ins.ref("controlLabel2", controlLabel2);
+    ins.ref("keyHint", keyHint);
+    ins.ref("correctionPanel", correctionPanel);
+    ins.ref("correctionText1", correctionText1);
+    ins.ref("correctionText2", correctionText2);
+    ins.ref("confirmationScreen", confirmationScreen);
+    ins.ref("confirmationText", confirmationText);
+    ins.ref("btnClickSound", btnClickSound);
+    ins.ref("beepSound", beepSound);
+    ins.ref("inter", static_cast<Component*>(inter));
+
+    ins.field("remaining1", remaining1);
+    ins.field("remaining2", remaining2);
+    ins.field("moves1", moves1);
+    ins.field("moves2", moves2);
+    ins.field("turn", turn);
+    ins.field("flag", flag);
+    ins.field("stage1", stage1);
+    ins.field("stage2", stage2);
+    ins.field("delay1", delay1);
+    ins.field("delay2", delay2);
+    ins.field("periods1", periods1);
+    ins.field("periods2", periods2);
+    ins.field("paused", paused);
+    ins.field("correctMain1", correctMain1);
+    ins.field("correctMain2", correctMain2);
+    ins.field("correctMoves1", correctMoves1);
+    ins.field("correctMoves2", correctMoves2);
+
+    ins.handler("OnStartClick", [this] { OnStartClick(); });
+    ins.handler("OnPlayer1Click", [this] { OnPlayer1Click(); });
+    ins.handler("OnPlayer2Click", [this] { OnPlayer2Click(); });
+    ins.handler("OnPauseClick", [this] { OnPauseClick(); });
+    ins.handler("OnCorrectClick", [this] { OnCorrectClick(); });
+    ins.handler("OnCorrectionOkClick", [this] { OnCorrectionOkClick(); });
+    ins.handler("OnCorrectionCancelClick", [this] { OnCorrectionCancelClick(); });
+    // The correction steppers: +/- a minute, ten seconds, a second, a move.
+    for (int side : {1, 2}) {
+        const std::string s = std::to_string(side);
+        static const std::pair<const char*, int> kTimeSteps[] = {
+            {"MinPlus", 60'000}, {"MinMinus", -60'000}, {"TenPlus", 10'000},
+            {"TenMinus", -10'000}, {"SecPlus", 1'000}, {"SecMinus", -1'000}};
+        for (auto [name, step] : kTimeSteps)
+            ins.handler("correct" + s + name, [this, side, step] { correctTime(side, step); });
+        ins.handler("correct" + s + "MovePlus", [this, side] { correctMoves(side, +1); });
+        ins.handler("correct" + s + "MoveMinus", [this, side] { correctMoves(side, -1); });
+    }
+    ins.handler("OnRestartClick", [this] { OnRestartClick(); });
+    ins.handler("OnQuitClick", [this] { OnQuitClick(); });
+    ins.handler("confirmationYesClick", [this] { confirmationYesClick(); });
+    ins.handler("confirmationNoClick", [this] { confirmationNoClick(); });
+    ins.handler("OnFlagRestartClick", [this] { OnFlagRestartClick(); });
+    ins.handler("OnFlagMenuClick", [this] { OnFlagMenuClick(); });
+    ins.handler("OnFlagReviewClick", [this] { OnFlagReviewClick(); });
+}
+
+void TournamentManager::awake() {
+    assert(clockLabel1 && clockLabel2 && infoLabel1 && infoLabel2 && whitePlayer && blackPlayer && flagPanel1 &&
+           flagPanel2 && startBtn && pauseBtn && correctBtn && correctionPanel && confirmationScreen &&
+           confirmationText && "tournamentmanager: a part of the screen is not wired");
+}
+
+// ---- activation and the per-frame handler ----
+
+void TournamentManager::onEnable() {
+    PreferenceStore& prefs = *services().prefs;
+    Log* log = services().log;
+    const std::string whiteText = prefs.getString(keys::timeControl);
+    const std::string blackText = prefs.getString(keys::timeControlBlack);
+    bool ok = false;
+    const timing::TimeControl fallback = std::get<timing::TimeControl>(timing::parseTimeControl(kDefaultControl));
+    timing::TimeControl white = parseOr(whiteText, fallback, ok);
+    if (!ok && log)
+        log->debug("timeControl \"" + whiteText + "\" is not a time control; playing " + kDefaultControl);
+    timing::TimeControl black = white;
+    if (!blackText.empty()) {
+        black = parseOr(blackText, white, ok);
+        if (!ok && log) log->debug("timeControlBlack \"" + blackText + "\" is not a time control; no time odds");
+    }
+    controlText_ = timing::formatTimeControl(white);
+    if (!(black == white)) controlText_ += " / " + timing::formatTimeControl(black);
+    clock_.emplace(white, black);
+
+    const std::int32_t warning = prefs.getInt(keys::lowTimeWarning);
+    lowTimeMs_ = warning < 0 ? 0 : (warning == 0 ? 10 : std::min(warning, 3600)) * 1000;
+
+    setText(nameLabel1, playerName(1));
+    setText(nameLabel2, playerName(2));
+    setText(controlLabel1, describeControl(white));
+    setText(controlLabel2, describeControl(black));
+    setShown(startBtn, true);
+    setShown(pauseBtn, false);
+    setShown(pausedLabel, false);
+    setInteractable(correctBtn, false);
+    setInteractable(whitePlayer, false);
+    setInteractable(blackPlayer, true);  // Black's press starts White's clock
+    refresh(now());
+}
+
+void TournamentManager::update() {
+    if (services().keys && services().keys->isHeld("escape") && !confirmationScreen->activeSelf())
+        openConfirmation(1, "Are you sure, you want to quit?");
+    if (!clock_) return;
+    const Micros t = now();
+    const bool wasFlagged = clock_->flag() != 0;
+    clock_->observe(t);
+    if (!wasFlagged && clock_->flag()) announceFlag();
+    if (clock_->started() && !clock_->paused() && !clock_->flag()) engine().markClockRunning();
+    refresh(t);
+    scheduleNextFrame(t);
+}
+
+Micros TournamentManager::now() const { return engine().clockUs(); }
+
+std::string TournamentManager::playerName(int side) const {
+    std::string name = services().prefs->getString(side == 1 ? keys::whitePlayerName : keys::blackPlayerName);
+    return name.empty() ? (side == 1 ? "White" : "Black") : name;
+}
+
+void TournamentManager::refresh(Micros t) {
+    const timing::SideView w = clock_->view(1, t), b = clock_->view(2, t);
+    remaining1 = toMs(w.main);
+    remaining2 = toMs(b.main);
+    moves1 = w.moves;
+    moves2 = b.moves;
+    stage1 = w.stage;
+    stage2 = b.stage;
+    delay1 = toMs(w.delay);
+    delay2 = toMs(b.delay);
+    periods1 = w.periods;
+    periods2 = b.periods;
+    turn = clock_->turn();
+    flag = clock_->flag();
+    paused = clock_->paused();
+    const bool running = clock_->started() && !paused && !flag;
+    showSide(1, w, running && turn == 1);
+    showSide(2, b, running && turn == 2);
+}
+
+void TournamentManager::showSide(int side, const timing::SideView& v, bool running) {
+    Object* digits = side == 1 ? clockLabel1 : clockLabel2;
+    Object* player = side == 1 ? whitePlayer : blackPlayer;
+    // In overtime the big figure is the period (or block) that is running.
+    const Micros shown = v.inOvertime ? v.delay : v.main;
+    setText(digits, timing::formatClock(shown));
+    // The button's look gives the ink of every label on it; the digits'
+    // colour says the same for whoever reads the scene.
+    const bool low = running && lowTimeMs_ > 0 && shown < Micros(lowTimeMs_) * 1000;
+    const Button::Look look = low ? lowTimeLook : runningLook;
+    if (player->button) {
+        // Before the start Black's button starts White's clock: no colour yet.
+        player->button->live = clock_->started() ? std::optional(look) : player->button->idle;
+        if (digits->label) {
+            const Button::Look& drawn = running ? look : player->button->idle.value_or(look);
+            digits->label->color = drawn.ink;
+        }
+    }
+    if (running) lowTimeBeep(v);
+    setText(side == 1 ? infoLabel1 : infoLabel2,
+            describeSide(clock_->control(side), v, clock_->started() && flag != side));
+}
+
+void TournamentManager::lowTimeBeep(const timing::SideView& v) {
+    if (lowTimeMs_ == 0 || (!v.inOvertime && v.delay > 0 && v.main > 0 &&
+                            timing::stageForMove(clock_->control(turn), v.moves + 1).stage->addition ==
+                                timing::Addition::SimpleDelay))
+        return;  // nothing falls while a simple delay runs
+    const Micros falling = v.inOvertime ? v.delay : v.main;
+    const int second = int((falling + timing::kMicrosPerSecond - 1) / timing::kMicrosPerSecond);
+    if (second >= 1 && second <= kBeepSeconds && second < beepedSecond_) {
+        beepedSecond_ = second;
+        if (Audio* audio = services().audio; audio && beepSound) audio->playOnce(*beepSound);
+    }
+}
+
+void TournamentManager::scheduleNextFrame(Micros t) {
+    if (!clock_->started() || clock_->paused() || clock_->flag()) return;
+    const int mover = clock_->turn();
+    const timing::SideView v = clock_->view(mover, t);
+    Micros wait = clock_->untilFlag(t);
+    const bool delaying = !v.inOvertime && v.delay > 0 &&
+                          timing::stageForMove(clock_->control(mover), v.moves + 1).stage->addition ==
+                              timing::Addition::SimpleDelay;
+    wait = std::min(wait, timing::untilDisplayChange(delaying ? v.delay : v.inOvertime ? v.delay : v.main));
+    if (clock_->control(1).hourglass && clock_->control(2).hourglass)
+        wait = std::min(wait, untilRisingChange(clock_->view(3 - mover, t).main));
+    engine().wakeAt(engine().time() + double(std::max<Micros>(wait, 1000)) / 1e6);
+}
+
+// ---- presses ----
+
+void TournamentManager::OnStartClick() {
+    widgets::playClick(*this, btnClickSound);
+    press(0);
+}
+void TournamentManager::OnPlayer1Click() { press(1); }
+void TournamentManager::OnPlayer2Click() { press(2); }
+
+void TournamentManager::press(int side) {
+    if (!clock_ || clock_->flag()) return;
+    const Micros at = engine().inputTimeUs();
+    if (!clock_->started()) {
+        // Black's press or Start starts White's clock; White's does nothing.
+        if (side == 1 || !clock_->start(at)) return;
+        if (GameRecorder* r = services().recorder) {
+            r->begin({type_.recordType, controlText_, playerName(1), playerName(2)});
+            recording_ = true;
+            recordedId_ = services().history ? services().history->lastId() : 0;
+        }
+        setShown(startBtn, false);
+        setShown(keyHint, false);
+        setShown(pauseBtn, true);
+        setInteractable(correctBtn, true);
+    } else if (side != 0) {
+        std::optional<timing::PressRecord> r = clock_->press(side, at);
+        if (r) record(*r);
+        if (clock_->flag()) {
+            announceFlag();
+            refresh(now());
+            return;
+        }
+        if (!r) return;
+    } else {
+        return;
+    }
+    beepedSecond_ = kBeepSeconds + 1;
+    setInteractable(whitePlayer, clock_->turn() == 1);
+    setInteractable(blackPlayer, clock_->turn() == 2);
+    refresh(now());
+    engine().wakeAt(engine().time());
+}
+
+void TournamentManager::record(const timing::PressRecord& r) {
+    GameRecorder* recorder = services().recorder;
+    if (!recorder || !recording_) return;
+    RecordedPress p;
+    p.side = r.side;
+    p.ply = (r.side == 1 ? 2 * r.move - 1 : 2 * r.move);
+    p.usedMs = r.used / timing::kMicrosPerMs;
+    p.clockMs = r.clockAfter / timing::kMicrosPerMs;
+    p.addedMs = r.added / timing::kMicrosPerMs;
+    recorder->press(p);
+}
+
+void TournamentManager::announceFlag() {
+    const int loser = clock_->flag();
+    Object* panel = loser == 1 ? flagPanel1 : flagPanel2;
+    setText(loser == 1 ? flagText1 : flagText2,
+            playerName(loser) + " lost on time\n" + playerName(3 - loser) + " wins");
+    setShown(panel, true);
+    setShown(pauseBtn, false);
+    setShown(pausedLabel, false);
+    setInteractable(correctBtn, false);
+    setInteractable(whitePlayer, false);
+    setInteractable(blackPlayer, false);
+    if (recording_) {
+        if (GameRecorder* r = services().recorder) r->end(loser == 1 ? "0-1" : "1-0", "flag");
+        recording_ = false;
+    }
+}
+
+// ---- pause and correction ----
+
+void TournamentManager::OnPauseClick() {
+    widgets::playClick(*this, btnClickSound);
+    if (!clock_ || !clock_->started() || clock_->flag()) return;
+    heldBy_ = 0;
+    setPaused(!clock_->paused(), engine().inputTimeUs());
+}
+
+void TournamentManager::hold(int panel) {
+    if (!clock_ || !clock_->started() || clock_->flag()) return;
+    if (!clock_->paused()) {
+        setPaused(true, engine().inputTimeUs());
+        heldBy_ |= panel;
+    } else if (heldBy_) {
+        heldBy_ |= panel;
+    }
+}
+
+void TournamentManager::release(int panel) {
+    if (!(heldBy_ & panel)) return;
+    heldBy_ &= ~panel;
+    if (!heldBy_ && clock_->paused()) setPaused(false, engine().inputTimeUs());
+}
+
+void TournamentManager::setPaused(bool value, Micros at) {
+    if (value) clock_->pause(at);
+    else clock_->resume(at);
+    paused = clock_->paused();
+    if (Object* icon = widgets::firstChild(pauseBtn); icon && icon->image)
+        icon->image->color = paused ? kPauseHeld : kPauseReleased;
+    setShown(pausedLabel, paused);
+    setInteractable(whitePlayer, !paused && clock_->turn() == 1);
+    setInteractable(blackPlayer, !paused && clock_->turn() == 2);
+    refresh(now());
+    if (!paused) engine().wakeAt(engine().time());
+}
+
+void TournamentManager::OnCorrectClick() {
+    widgets::playClick(*this, btnClickSound);
+    if (!clock_ || !clock_->started() || clock_->flag() || correctionPanel->activeSelf()) return;
+    const Micros at = engine().inputTimeUs();
+    hold(kByCorrection);
+    const timing::SideView w = clock_->view(1, at), b = clock_->view(2, at);
+    correctMain1 = toMs(w.main);
+    correctMain2 = toMs(b.main);
+    correctMoves1 = w.moves;
+    correctMoves2 = b.moves;
+    showCorrection();
+    setShown(correctionPanel, true);
+}
+
+void TournamentManager::correctTime(int side, int stepMs) {
+    widgets::playClick(*this, btnClickSound);
+    int& main = side == 1 ? correctMain1 : correctMain2;
+    main = int(std::clamp<Micros>(Micros(main) + stepMs, 0, kMaxCorrection / timing::kMicrosPerMs));
+    showCorrection();
+}
+
+void TournamentManager::correctMoves(int side, int step) {
+    widgets::playClick(*this, btnClickSound);
+    int& moves = side == 1 ? correctMoves1 : correctMoves2;
+    moves = std::clamp(moves + step, 0, 9999);
+    showCorrection();
+}
+
+void TournamentManager::showCorrection() {
+    auto text = [](int ms, int moves) {
+        return timing::formatClock(Micros(ms) * timing::kMicrosPerMs) + "   " + std::to_string(moves) +
+               (moves == 1 ? " move" : " moves");
+    };
+    setText(correctionText1, text(correctMain1, correctMoves1));
+    setText(correctionText2, text(correctMain2, correctMoves2));
+}
+
+void TournamentManager::OnCorrectionOkClick() {
+    widgets::playClick(*this, btnClickSound);
+    if (!clock_ || !correctionPanel->activeSelf()) return;
+    clock_->correct(1, Micros(correctMain1) * timing::kMicrosPerMs, correctMoves1);
+    clock_->correct(2, Micros(correctMain2) * timing::kMicrosPerMs, correctMoves2);
+    closeCorrection();
+}
+
+void TournamentManager::OnCorrectionCancelClick() {
+    widgets::playClick(*this, btnClickSound);
+    if (correctionPanel->activeSelf()) closeCorrection();
+}
+
+void TournamentManager::closeCorrection() {
+    setShown(correctionPanel, false);
+    release(kByCorrection);
+    refresh(now());
+}
+
+// ---- leaving: confirmation, restart, menu ----
+
+void TournamentManager::openConfirmation(std::int32_t value, const char* question) {
+    services().prefs->setInt(keys::confirmation, value);
+    setShown(confirmationScreen, true);
+    setText(confirmationText, question);
+    // A question stops a running game until it is answered.
+    hold(kByQuestion);
+}
+
+void TournamentManager::OnRestartClick() {
+    widgets::playClick(*this, btnClickSound);
+    openConfirmation(3, "Are you sure, you want to restart?");
+}
+
+void TournamentManager::OnQuitClick() {
+    widgets::playClick(*this, btnClickSound);
+    openConfirmation(2, "Are you sure, you want to proceed to main menu?");
+}
+
+void TournamentManager::confirmationYesClick() {
+    widgets::playClick(*this, btnClickSound);
+    PreferenceStore& prefs = *services().prefs;
+    switch (prefs.getInt(keys::confirmation)) {
+        case 3:
+            leave(type_.screen, "restart");
+            break;
+        case 2:
+            prefs.setInt(keys::gameMode, 1);
+            leave(kMainMenu, "quit");
+            break;
+        case 1:
+            if (recording_ && services().recorder) services().recorder->end("*", "quit");
+            recording_ = false;
+            engine().quit();
+            break;
+        default:
+            break;  // an unknown value leaves the panel open
+    }
+}
+
+void TournamentManager::confirmationNoClick() {
+    widgets::playClick(*this, btnClickSound);
+    setShown(confirmationScreen, false);
+    release(kByQuestion);
+}
+
+void TournamentManager::OnFlagRestartClick() {
+    widgets::playClick(*this, btnClickSound);
+    leave(type_.screen, "restart");
+}
+
+void TournamentManager::OnFlagReviewClick() {
+    widgets::playClick(*this, btnClickSound);
+    services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(recordedId_));
+    leave(kGameReview, "quit");
+}
+
+void TournamentManager::OnFlagMenuClick() {
+    widgets::playClick(*this, btnClickSound);
+    services().prefs->setInt(keys::gameMode, 1);
+    leave(kMainMenu, "quit");
+}
+
+void TournamentManager::leave(const char* screen, const char* reason) {
+    if (recording_ && services().recorder) services().recorder->end("*", reason);
+    recording_ = false;
+    // No advert while a game runs: at most one, as the players leave a
+    // finished game.
+    if (clock_ && clock_->flag() && inter && !advertShown_) {
+        advertShown_ = true;
+        inter->ShowInterstitial();
+    }
+    engine().loadScreen(screen);
+}
+
+}  // namespace tw

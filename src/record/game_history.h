@@ -1,0 +1,31 @@
+// The read side of the game record, for the history list and the review:
+// past games newest first, one game with its presses, deleting one.
+// Desktop: the games store; headless: the
+// games the journal recorder kept in this run. Main thread only; a store out
+// of reach reads as empty, nothing here throws.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "record/game.h"
+
+namespace tw {
+
+class GameHistory {
+public:
+    virtual ~GameHistory() = default;
+    // Newest first; presses left empty, pressCount the last ply. limit < 0: all.
+    virtual std::vector<record::Game> list(int offset, int limit) = 0;
+    virtual std::int64_t count() = 0;
+    virtual std::optional<record::Game> load(std::int64_t id) = 0;
+    // False when there was no such game or it could not be removed.
+    virtual bool remove(std::int64_t id) = 0;
+    // The newest game's id (the one just recorded, when a game is open or has
+    // just ended); 0 when there is none.
+    virtual std::int64_t lastId() = 0;
+};
+
+}  // namespace tw
