@@ -105,8 +105,6 @@ int main(int argc, char** argv) {
         control = tw::timing::formatTimeControl(std::get<tw::timing::TimeControl>(parsed));
     }
 
-    tw::SqlitePreferenceStore prefs(options.prefsPath.empty() ? tw::defaultPreferencesPath() : options.prefsPath);
-    tw::GameStore games(options.gamesPath.empty() ? tw::defaultGamesPath() : options.gamesPath);
     tw::DesktopWindow window(tw::appPictures());
     if (!window.open("Tockwise", options.width, options.height)) return 1;
     // Without a display SDL falls back to a driver that shows nothing: the
@@ -117,6 +115,9 @@ int main(int argc, char** argv) {
                      display && *display ? "DISPLAY=" : "DISPLAY is not set", display && *display ? display : "");
         return 1;
     }
+    // Opened once there is a window: a start that cannot show one leaves no files.
+    tw::SqlitePreferenceStore prefs(options.prefsPath.empty() ? tw::defaultPreferencesPath() : options.prefsPath);
+    tw::GameStore games(options.gamesPath.empty() ? tw::defaultGamesPath() : options.gamesPath);
     window.setSceneColors(tw::appSceneColors());
     // The window's place and the sound switches from the last run (not for scripted runs).
     const std::string settingsPath = options.script.empty() ? tw::defaultDesktopSettingsPath() : std::string();

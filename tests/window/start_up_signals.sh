@@ -34,7 +34,7 @@ if ends_within 10 "$TW_APP"; then
   rc=0
   wait "$TW_APP" || rc=$?
   tw_expect "SIGTERM ends it cleanly (exit $rc)" test "$rc" -eq 0
-  tw_expect "text is drawn" test "$(tw_stat draws)" -gt 0
+  tw_expect "the fonts came from the next place" test -z "$(grep 'fonts:' "$TW_TMP/app.err" || true)"
 else
   tw_expect "SIGTERM ends the shown app" false
 fi

@@ -231,6 +231,7 @@ TEST_F(CommandLine, TheWindowProgramWithoutADisplaySaysSo) {
                                (display.empty() ? std::string("DISPLAY is not set") : display) + ")"),
                   std::string::npos)
             << what << ": " << run.output;
+        EXPECT_FALSE(std::filesystem::exists(dataHome + "/tockwise")) << what << ": made its stores first";
     }
 }
 
