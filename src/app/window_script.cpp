@@ -104,15 +104,8 @@ private:
 
 }  // namespace
 
-int runWindowScript(const std::string& path, Engine& engine, DesktopWindow& window, RunLoop& loop,
+int runWindowScript(const Scenario& scenario, Engine& engine, DesktopWindow& window, RunLoop& loop,
                     SwitchableNetwork& network) {
-    Scenario scenario;
-    std::string error;
-    if (!loadScenarioFile(path, scenario, error)) {
-        std::printf("%s: %s\n", path.c_str(), error.c_str());
-        std::printf("0 passed, 1 failed\n");
-        return 1;
-    }
     WindowHost host(engine, window, loop, network);
     // Checked after every line: an advert that pauses the app is on top and
     // its button is where a real click lands.
@@ -124,7 +117,7 @@ int runWindowScript(const std::string& path, Engine& engine, DesktopWindow& wind
         });
         if (wrong.empty()) return;
         ++advertFaults;
-        std::printf("%s:%d: %s\n", path.c_str(), command.line, wrong.c_str());
+        std::printf("%s:%d: %s\n", scenario.file.c_str(), command.line, wrong.c_str());
     };
     ScenarioRunner runner(host, {[](const std::string& line) { std::printf("%s\n", line.c_str()); },
                                  [](const std::string& text) { std::printf("%s\n", text.c_str()); }});

@@ -58,7 +58,7 @@ public:
 
 private:
     [[noreturn]] void fail(std::size_t at, std::string expected) {
-        throw Failure{ParseError{at, std::move(expected)}};
+        throw Failure{ParseError{at, std::move(expected), {}}};
     }
     char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
 
@@ -190,10 +190,17 @@ void appendWithUnits(std::string& out, Micros time) {
 }  // namespace
 
 std::string ParseError::message() const {
+    if (!why.empty()) return why;
     return "at position " + std::to_string(position + 1) + ": expected " + expected;
 }
 
 ParseResult parseTimeControl(std::string_view text) {
+    if (text == "?" || text == "-") {
+        ParseError pgn{0, "a number or '*'", {}};
+        pgn.why = text == "?" ? "\"?\" is PGN's unknown time control; give the control itself, such as 300 or 180+2"
+                              : "\"-\" is PGN's untimed game, which a clock cannot play; give a time control, such as 300";
+        return pgn;
+    }
     try {
         return Parser(text).parse();
     } catch (const Failure& f) {

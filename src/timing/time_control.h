@@ -68,7 +68,10 @@ struct TimeControl {
 struct ParseError {
     std::size_t position = 0;  // byte offset into the text where it went wrong
     std::string expected;      // what was expected there, e.g. "a number"
-    // "at position N: expected X" (N counted from 1, as a player counts).
+    // Set instead for a text that is PGN's but no control a clock can play
+    // ("?" unknown, "-" untimed): says so in words.
+    std::string why = {};
+    // "at position N: expected X" (N counted from 1, as a player counts), or why.
     std::string message() const;
 };
 

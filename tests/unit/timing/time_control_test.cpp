@@ -128,6 +128,17 @@ TEST(TimeControlText, MessageCountsPositionsFromOne) {
     EXPECT_EQ((ParseError{4, "a number"}.message()), "at position 5: expected a number");
 }
 
+// PGN's own TimeControl values that no clock can play are named as such.
+TEST(TimeControlText, PgnUnknownAndUntimedAreNamed) {
+    for (auto [text, says] : {std::pair{"?", "PGN's unknown time control"}, std::pair{"-", "PGN's untimed game"}}) {
+        const ParseResult r = parseTimeControl(text);
+        const auto* e = std::get_if<ParseError>(&r);
+        ASSERT_NE(e, nullptr) << text;
+        EXPECT_NE(e->message().find(says), std::string::npos) << e->message();
+        EXPECT_EQ(e->message().find("expected a number"), std::string::npos) << e->message();
+    }
+}
+
 TEST(TimeControlText, ParsedValues) {
     const auto c = std::get<TimeControl>(parseTimeControl("40/5400+30:1800b5c10x300"));
     ASSERT_EQ(c.stages.size(), 2u);
