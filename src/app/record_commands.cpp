@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "backends/sqlite/game_store.h"
+#include "engine/file_read.h"
 #include "record/csv.h"
 #include "record/pgn_merge.h"
 
@@ -69,11 +68,9 @@ std::optional<record::Game> loadGame(GameStore* store, const std::string& ref, c
 }
 
 int mergeClock(GameStore* store, const AppOptions& options, const std::string& path) {
-    std::ifstream in(options.mergeClockPgn, std::ios::binary);
-    std::string pgn;
-    if (in.is_open()) pgn.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        std::fprintf(stderr, "tockwise: cannot read %s\n", options.mergeClockPgn.c_str());
+    std::string pgn, why;
+    if (!readRegularFile(options.mergeClockPgn, pgn, why)) {
+        std::fprintf(stderr, "tockwise: cannot read %s: %s\n", options.mergeClockPgn.c_str(), why.c_str());
         return kNotFound;
     }
     std::optional<record::Game> game = loadGame(store, options.mergeClockGame, path);

@@ -179,7 +179,8 @@ void ReviewManager::OnExportCsvClick() {
 
 void ReviewManager::OnBackClick() {
     refs::playClick(*this, btnClickSound);
-    engine().loadScreen(kMainMenu);
+    // Back to the list it was opened from; from a game's end, to the menu.
+    engine().loadScreen(engine().previousScreen() == kGameHistory ? kGameHistory : kMainMenu);
 }
 
 }  // namespace tw

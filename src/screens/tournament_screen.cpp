@@ -18,6 +18,14 @@ namespace tw {
 
 namespace {
 
+// Gives the Back key to the buttons under `panel` bound to `handler`.
+void bindBackTo(Object& panel, std::string_view handler) {
+    if (panel.button)
+        for (const Binding& b : panel.button->onClick)
+            if (b.handler == handler) panel.button->keys.push_back("back");
+    for (auto& child : panel.children()) bindBackTo(*child, handler);
+}
+
 // Low time: a deep red face, light digits (contrast above 4.5:1).
 constexpr Button::Look kLowTimeSide{Color{176, 36, 30, 255}, look::kText};
 
@@ -174,6 +182,8 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     m.resultPanel = result.panel;
 
     const QuestionPanel question = buildQuestionPanel(frame, m, layout);
+    // An open question is closed by Escape as by No (both copies of it).
+    bindBackTo(*question.screen, "tournamentmanager.confirmationNoClick");
     m.confirmationScreen = question.screen;
     m.confirmationText = question.text;
 

@@ -223,7 +223,13 @@ std::string GameStore::readableWhy() {
 }
 
 void GameStore::openOrRecover() {
-    Opened opened = open();
+    Opened opened = Opened::Failed;
+    store_file::retryWhileBusy([&] {
+        opened = open();
+        if (opened != Opened::Failed || !store_file::isBusy(sqlite3_extended_errcode(db_))) return false;
+        close();
+        return true;
+    });
     if (opened == Opened::Damaged) {
         close();
         moveAside();
@@ -339,9 +345,14 @@ GameStore::Opened GameStore::checkVersion(std::int64_t& version) {
         std::int64_t tables = 0;
         rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", tables);
         if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+        if (tables == 0) return Opened::Ok;
+        // Another instance may have made its tables (with the version, in one
+        // transaction) between the two reads: the version read after them tells.
+        rc = queryInt(db_, "PRAGMA user_version", version);
+        if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
         // Tables without our version number are someone else's file.
-        if (tables > 0) return Opened::Damaged;
-        return Opened::Ok;
+        if (version == 0) return Opened::Damaged;
+        return checkVersion(version);
     }
     // A game is found by its id and a press by its key: a file whose
     // tables lost those keys would take games it can never give back.
