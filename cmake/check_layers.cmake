@@ -1,4 +1,4 @@
-# Fails on an #include "..." that crosses the layers of DESIGN.md §1, and on
+# Fails on an #include "..." that crosses the layers of docs/DESIGN.md §1, and on
 # an #include <...> of a backend's library outside that backend.
 # Run: cmake -DTW_SRC=<repo>/src -P check_layers.cmake
 # Prints each violation as  file:line: LAYER may not include "X" (or <X>).
@@ -6,9 +6,10 @@ cmake_minimum_required(VERSION 3.25)
 cmake_policy(SET CMP0007 NEW)
 
 # The one table: a layer (a directory under src/) and the layers it may
-# include besides itself. "*" means every layer. "config" is the app's
-# generated build_config.h; any other include that names no layer (test
-# screens) belongs to "outside", which only the app may include.
+# include besides itself. "*" means every layer. A header generated into the
+# build from src/LAYER/NAME.h.in belongs to LAYER; any other include that
+# names no layer (test screens) belongs to "outside", which only the app may
+# include.
 set(TW_LAYER_TABLE
   "timing:"
   "record:timing"
@@ -22,7 +23,9 @@ set(TW_LAYER_TABLE
   "backends/desktop:engine,timing,record,backends/render"
   "backends/sqlite:engine,timing,record"
   "backends/jni:engine"
-  "backends/web:engine,timing,record,backends/render"
+  # The browser paints the layout the renderer computes; it runs the
+  # desktop's frame clock and synthesised sounds, which need no SDL.
+  "backends/web:engine,timing,record,backends/render,backends/desktop"
   # The scenario language, runner and monkey, over the headless backend.
   "driver:engine,timing,record,backends/headless"
   # game/ holds the preference keys, the game-type table and the shared
@@ -35,9 +38,7 @@ set(TW_LAYER_TABLE
   "menus:engine,timing,record,game,ads"
   "sharing:engine,timing,record,game"
   "review:engine,timing,record,game"
-  # The screen builders hand the build's settings (links, placement id) to
-  # their components.
-  "screens:engine,timing,record,game,ads,timecontrols,menus,sharing,review,screens,config"
+  "screens:engine,timing,record,game,ads,timecontrols,menus,sharing,review"
   "app:*")
 
 # The backends' libraries: a header matching the pattern, and the layers that
@@ -45,7 +46,8 @@ set(TW_LAYER_TABLE
 set(TW_LIBRARY_TABLE
   "SDL[^/]*\\.h|X11/.*|xcb/.*|fribidi.*:backends/render,backends/desktop,app"
   "sqlite3\\.h:backends/sqlite"
-  "jni\\.h:backends/jni")
+  "jni\\.h:backends/jni"
+  "emscripten.*:backends/web,app")
 
 if(NOT TW_SRC)
   get_filename_component(TW_SRC "${CMAKE_CURRENT_LIST_DIR}/../src" ABSOLUTE)
@@ -128,11 +130,9 @@ foreach(rel IN LISTS files)
       continue()
     endif()
     set(inc "${CMAKE_MATCH_1}")
-    if(inc STREQUAL "build_config.h")
-      set(target "config")
-    elseif(EXISTS "${TW_SRC}/${dir}/${inc}" AND NOT inc MATCHES "/")
+    if(EXISTS "${TW_SRC}/${dir}/${inc}" AND NOT inc MATCHES "/")
       set(target "${layer}")            # beside the includer
-    elseif(EXISTS "${TW_SRC}/${inc}")
+    elseif(EXISTS "${TW_SRC}/${inc}" OR EXISTS "${TW_SRC}/${inc}.in")
       tw_layer_of("${inc}" target)
     else()
       set(target "outside")

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/build_config.h"
 #include "app/named_files.h"
 #include "app/options.h"
 #include "app/record_commands.h"
@@ -32,11 +33,11 @@
 #include "backends/desktop/xdg_share_sheet.h"
 #include "backends/sqlite/game_store.h"
 #include "backends/sqlite/sqlite_store.h"
-#include "build_config.h"
 #include "driver/scenario.h"
 #include "engine/file_read.h"
 #include "engine/png.h"
 #include "game/prefs_keys.h"
+#include "screens/build_settings.h"
 #include "screens/game_types.h"
 #include "screens/look.h"
 #include "screens/screens.h"
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
         if (options.testScreen) tw::registerWindowTestScreen(engine);
 
         tw::RunLoop loop(engine, window, &wake);
-        loop.setAfterFrame([&audio] { audio.settle(); });
+        loop.setAfterFrame([&audio] { audio.closeIdleDevices(); });
         if (!options.script.empty()) {
             status = tw::runWindowScript(script, engine, window, loop, network);
         } else {

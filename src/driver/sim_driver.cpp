@@ -22,9 +22,11 @@ void printLine(const std::string& line) {
 
 int usage(const char* why) {
     std::fprintf(stderr,
-                 "%s\nusage: tockwise-sim [--prefs PATH] FILE...\n"
+                 "%s\nusage: tockwise-sim [--prefs PATH] [--journal] [--no-render] FILE...\n"
                  "       tockwise-sim --commands\n"
                  "  --prefs PATH  use the durable store at PATH; it is emptied before each file\n"
+                 "  --journal     print each journal line as it is added, after \"journal: \"\n"
+                 "  --no-render   captures and screenshots fail, as in a build without the renderer\n"
                  "  --commands    print the commands of the scenario language\n",
                  why);
     return 2;
@@ -39,12 +41,18 @@ void removeStore(const std::string& path) {
 
 int runSimulator(int argc, char** argv, const SimConfig& config) {
     std::string prefsPath;
+    bool echoJournal = false;
+    bool withoutRenderer = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (a == "--prefs") {
             if (++i >= argc || !*argv[i]) return usage("--prefs needs a path");
             prefsPath = argv[i];
+        } else if (a == "--no-render") {
+            withoutRenderer = true;
+        } else if (a == "--journal") {
+            echoJournal = true;
         } else if (a == "--commands") {
             std::fputs(scenarioReference().c_str(), stdout);
             return 0;
@@ -77,12 +85,13 @@ int runSimulator(int argc, char** argv, const SimConfig& config) {
         HeadlessOptions options;
         options.registerScreens = config.registerScreens;
         options.launchScreen = config.launchScreen;
-        options.rasteriser = config.rasteriser;
+        if (!withoutRenderer) options.rasteriser = config.rasteriser;
         if (!prefsPath.empty()) {
             removeStore(prefsPath);
             options.openStore = [&] { return config.openDurableStore(prefsPath); };
         }
         HeadlessBackend backend(std::move(options));
+        if (echoJournal) backend.journal().setEcho([](const std::string& line) { printLine("journal: " + line); });
         HeadlessHost host(backend);
         ScenarioRunner runner(host, {printLine, printLine});
         ScenarioTally t = runner.run(scenario);

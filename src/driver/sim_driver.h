@@ -1,4 +1,4 @@
-// The command line of the scenario driver: `[--prefs PATH] FILE...`. Each file
+// The command line of the scenario driver: `[--prefs PATH] [--journal] [--no-render] FILE...`. Each file
 // is a fresh run; failures and dumps go to stdout, and the last line is
 // "N passed, M failed". Returns the process exit status: 0 when nothing
 // failed, 1 when something did, 2 on a bad command line. `--commands` prints

@@ -149,7 +149,7 @@ public:
     // When set on an object with a label: what is drawn instead of the
     // label's text (a caption that follows other objects' state); the text
     // components set and read stays as it is.
-    std::function<std::string()> labelShows;
+    std::function<std::string()> drawnLabelText;
 
     template <class C, class... Args>
     C& addComponent(Args&&... args) {

@@ -6,25 +6,25 @@
 
 #include "ads/interstitial_ad_scene.h"
 #include "engine/engine.h"
-#include "game/clock_display.h"
-#include "game/widgets.h"
+#include "game/clock_figures.h"
+#include "game/referenced_objects.h"
 #include "record/game_history.h"
 #include "record/game_recorder.h"
 
 namespace tw {
 
-using widgets::kAdvertDelay;
-using widgets::kButtonDelay;
-using widgets::setInteractable;
-using widgets::setShown;
-using widgets::setText;
+using refs::kAdvertDelay;
+using refs::kButtonDelay;
+using refs::setInteractable;
+using refs::setShown;
+using refs::setText;
 
 namespace {
 constexpr Color kPauseHeld{255, 0, 0, 255};
 constexpr Color kPauseReleased{255, 255, 255, 255};
 
 void setIconColor(Object* pauseButton, Color color) {
-    Object* icon = widgets::firstChild(pauseButton);
+    Object* icon = refs::firstChild(pauseButton);
     assert(icon->image && "the pause button's first child must carry the pause icon");
     icon->image->color = color;
 }
@@ -121,7 +121,7 @@ void GameManager::clockStep(Side s) {
 void GameManager::gameOver(Side s) {
     PreferenceStore& prefs = *services().prefs;
     setShown(s.gameOver, true);
-    setText(widgets::firstChild(s.gameOver),
+    setText(refs::firstChild(s.gameOver),
             " " + prefs.getString(s.loserKey) + " times up! " + prefs.getString(s.winnerKey) + " won the match.");
     setShown(pauseBtn, false);
     setInteractable(whitePlayer, false);
@@ -148,24 +148,24 @@ void GameManager::wakeNextFrame() { engine().wakeAt(engine().time()); }
 
 // ---- button handlers: click sound, then the sequence acts after its wait ----
 
-void GameManager::OnStartClick() { widgets::pressed(*this, btnClickSound, waitForStartClick()); }
+void GameManager::OnStartClick() { refs::pressed(*this, btnClickSound, waitForStartClick()); }
 void GameManager::OnPlayer1Click() {
-    widgets::pressed(*this, btnClickSound, waitForPlayer1Click(engine().inputTimeUs()));
+    refs::pressed(*this, btnClickSound, waitForPlayer1Click(engine().inputTimeUs()));
 }
 void GameManager::OnPlayer2Click() {
-    widgets::pressed(*this, btnClickSound, waitForPlayer2Click(engine().inputTimeUs()));
+    refs::pressed(*this, btnClickSound, waitForPlayer2Click(engine().inputTimeUs()));
 }
 void GameManager::OnPauseClick() {
-    widgets::pressed(*this, btnClickSound, waitforShow(inter, kAdvertDelay), waitForPauseClick());
+    refs::pressed(*this, btnClickSound, waitforShow(inter, kAdvertDelay), waitForPauseClick());
 }
 void GameManager::OnSettingClick() {
-    widgets::pressed(*this, btnClickSound, waitforShow(inter, kAdvertDelay), waitForSettingClick());
+    refs::pressed(*this, btnClickSound, waitforShow(inter, kAdvertDelay), waitForSettingClick());
 }
-void GameManager::OnQuitClick() { widgets::pressed(*this, btnClickSound, waitForQuitClick()); }
-void GameManager::OnRestartClick() { widgets::pressed(*this, btnClickSound, waitForRestartClick()); }
-void GameManager::confirmationYesClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationYesClick()); }
-void GameManager::confirmationNoClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationNoClick()); }
-void GameManager::OnReviewClick() { widgets::pressed(*this, btnClickSound, waitForReviewClick()); }
+void GameManager::OnQuitClick() { refs::pressed(*this, btnClickSound, waitForQuitClick()); }
+void GameManager::OnRestartClick() { refs::pressed(*this, btnClickSound, waitForRestartClick()); }
+void GameManager::confirmationYesClick() { refs::pressed(*this, btnClickSound, waitForconfirmationYesClick()); }
+void GameManager::confirmationNoClick() { refs::pressed(*this, btnClickSound, waitForconfirmationNoClick()); }
+void GameManager::OnReviewClick() { refs::pressed(*this, btnClickSound, waitForReviewClick()); }
 
 Sequence GameManager::waitForStartClick() {
     co_await seconds(kButtonDelay);

@@ -5,9 +5,9 @@
 
 #include "ads/interstitial_ad_scene.h"
 #include "engine/engine.h"
-#include "game/control_text.h"
+#include "game/control_description.h"
 #include "game/prefs_keys.h"
-#include "game/widgets.h"
+#include "game/referenced_objects.h"
 #include "record/game_history.h"
 #include "record/game_recorder.h"
 #include "timing/clock_text.h"
@@ -15,16 +15,14 @@
 namespace tw {
 
 using timing::Micros;
-using widgets::setInteractable;
-using widgets::setShown;
-using widgets::setText;
+using refs::setInteractable;
+using refs::setShown;
+using refs::setText;
 
 namespace {
 constexpr const char* kDefaultControl = "300";
 constexpr Micros kMaxCorrection = timing::kMaxPerSide;
 constexpr int kBeepSeconds = 5;
-constexpr int kByCorrection = 1;
-constexpr int kByQuestion = 2;
 
 constexpr Color kPauseHeld{255, 0, 0, 255};
 constexpr Color kPauseReleased{255, 255, 255, 255};
@@ -106,7 +104,7 @@ void TournamentManager::describe(Inspector& ins) {
             {"MinPlus", 60'000}, {"MinMinus", -60'000}, {"TenPlus", 10'000},
             {"TenMinus", -10'000}, {"SecPlus", 1'000}, {"SecMinus", -1'000}};
         for (auto [name, step] : kTimeSteps)
-            ins.handler("correct" + s + name, [this, side, step] { correctTime(side, step); });
+            ins.handler("correct" + s + name, [this, side, step = step] { correctTime(side, step); });
         ins.handler("correct" + s + "MovePlus", [this, side] { correctMoves(side, +1); });
         ins.handler("correct" + s + "MoveMinus", [this, side] { correctMoves(side, -1); });
     }
@@ -255,7 +253,7 @@ void TournamentManager::scheduleNextFrame(Micros t) {
 // ---- presses ----
 
 void TournamentManager::OnStartClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     press(0);
 }
 void TournamentManager::OnPlayer1Click() { press(1); }
@@ -327,25 +325,27 @@ void TournamentManager::announceFlag() {
 // ---- pause and correction ----
 
 void TournamentManager::OnPauseClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (!clock_ || !clock_->started() || clock_->flag()) return;
     heldBy_ = 0;
     setPaused(!clock_->paused(), engine().inputTimeUs());
 }
 
-void TournamentManager::hold(int panel) {
+void TournamentManager::hold(HoldingPanel panel) {
     if (!clock_ || !clock_->started() || clock_->flag()) return;
+    const unsigned bit = static_cast<unsigned>(panel);
     if (!clock_->paused()) {
         setPaused(true, engine().inputTimeUs());
-        heldBy_ |= panel;
+        heldBy_ |= bit;
     } else if (heldBy_) {
-        heldBy_ |= panel;
+        heldBy_ |= bit;
     }
 }
 
-void TournamentManager::release(int panel) {
-    if (!(heldBy_ & panel)) return;
-    heldBy_ &= ~panel;
+void TournamentManager::release(HoldingPanel panel) {
+    const unsigned bit = static_cast<unsigned>(panel);
+    if (!(heldBy_ & bit)) return;
+    heldBy_ &= ~bit;
     if (!heldBy_ && clock_->paused()) setPaused(false, engine().inputTimeUs());
 }
 
@@ -353,7 +353,7 @@ void TournamentManager::setPaused(bool value, Micros at) {
     if (value) clock_->pause(at);
     else clock_->resume(at);
     paused = clock_->paused();
-    if (Object* icon = widgets::firstChild(pauseBtn); icon && icon->image)
+    if (Object* icon = refs::firstChild(pauseBtn); icon && icon->image)
         icon->image->color = paused ? kPauseHeld : kPauseReleased;
     setShown(pausedLabel, paused);
     setInteractable(whitePlayer, !paused && clock_->turn() == 1);
@@ -363,10 +363,10 @@ void TournamentManager::setPaused(bool value, Micros at) {
 }
 
 void TournamentManager::OnCorrectClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (!clock_ || !clock_->started() || clock_->flag() || correctionPanel->activeSelf()) return;
     const Micros at = engine().inputTimeUs();
-    hold(kByCorrection);
+    hold(HoldingPanel::Correction);
     const timing::SideView w = clock_->view(1, at), b = clock_->view(2, at);
     correctMain1 = toMs(w.main);
     correctMain2 = toMs(b.main);
@@ -377,14 +377,14 @@ void TournamentManager::OnCorrectClick() {
 }
 
 void TournamentManager::correctTime(int side, int stepMs) {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     int& main = side == 1 ? correctMain1 : correctMain2;
     main = int(std::clamp<Micros>(Micros(main) + stepMs, 0, kMaxCorrection / timing::kMicrosPerMs));
     showCorrection();
 }
 
 void TournamentManager::correctMoves(int side, int step) {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     int& moves = side == 1 ? correctMoves1 : correctMoves2;
     moves = std::clamp(moves + step, 0, 9999);
     showCorrection();
@@ -400,7 +400,7 @@ void TournamentManager::showCorrection() {
 }
 
 void TournamentManager::OnCorrectionOkClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (!clock_ || !correctionPanel->activeSelf()) return;
     clock_->correct(1, Micros(correctMain1) * timing::kMicrosPerMs, correctMoves1);
     clock_->correct(2, Micros(correctMain2) * timing::kMicrosPerMs, correctMoves2);
@@ -408,13 +408,13 @@ void TournamentManager::OnCorrectionOkClick() {
 }
 
 void TournamentManager::OnCorrectionCancelClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (correctionPanel->activeSelf()) closeCorrection();
 }
 
 void TournamentManager::closeCorrection() {
     setShown(correctionPanel, false);
-    release(kByCorrection);
+    release(HoldingPanel::Correction);
     refresh(now());
 }
 
@@ -425,21 +425,21 @@ void TournamentManager::openConfirmation(std::int32_t value, const char* questio
     setShown(confirmationScreen, true);
     setText(confirmationText, question);
     // A question stops a running game until it is answered.
-    hold(kByQuestion);
+    hold(HoldingPanel::Question);
 }
 
 void TournamentManager::OnRestartClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     openConfirmation(3, "Are you sure, you want to restart?");
 }
 
 void TournamentManager::OnQuitClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     openConfirmation(2, "Are you sure, you want to proceed to main menu?");
 }
 
 void TournamentManager::confirmationYesClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     PreferenceStore& prefs = *services().prefs;
     switch (prefs.getInt(keys::confirmation)) {
         case 3:
@@ -460,24 +460,24 @@ void TournamentManager::confirmationYesClick() {
 }
 
 void TournamentManager::confirmationNoClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     setShown(confirmationScreen, false);
-    release(kByQuestion);
+    release(HoldingPanel::Question);
 }
 
 void TournamentManager::OnFlagRestartClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     leave(type_.screen, "restart");
 }
 
 void TournamentManager::OnFlagReviewClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(recordedId_));
     leave(kGameReview, "quit");
 }
 
 void TournamentManager::OnFlagMenuClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     services().prefs->setInt(keys::gameMode, 1);
     leave(kMainMenu, "quit");
 }

@@ -105,8 +105,10 @@ private:
     void showSide(int side, const timing::SideView& v, bool running);
     void showCorrection();
     void setPaused(bool value, timing::Micros at);
-    void hold(int panel);
-    void release(int panel);
+    // The panels that stop a running game and let it run on when they close.
+    enum class HoldingPanel : unsigned { Correction = 1, Question = 2 };
+    void hold(HoldingPanel panel);
+    void release(HoldingPanel panel);
     void closeCorrection();
     void announceFlag();
     void lowTimeBeep(const timing::SideView& v);
@@ -122,9 +124,9 @@ private:
     std::string controlText_;
     int lowTimeMs_ = 10'000;  // 0: no warning
     int beepedSecond_ = 0;    // the last of the final seconds a beep marked
-    // Panels that stopped a running game and will let it run on when closed
-    // (a bitmask of kByCorrection, kByQuestion); a pause by hand clears it.
-    int heldBy_ = 0;
+    // The panels that stopped a running game and will let it run on when
+    // closed, a bit per HoldingPanel; a pause by hand clears it.
+    unsigned heldBy_ = 0;
     bool recording_ = false;
     std::int64_t recordedId_ = 0;  // the game in the history, for the review
     bool advertShown_ = false;

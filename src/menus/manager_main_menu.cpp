@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "engine/services.h"
 #include "game/prefs_keys.h"
-#include "game/widgets.h"
+#include "game/referenced_objects.h"
 #include "menus/name_field.h"
 
 namespace tw {
@@ -64,7 +64,7 @@ void manager_mainMenu::update() {
     if (s.network && !s.network->reachable()) internetMenu->setActive(true);
     if (s.keys && s.keys->isHeld("escape")) {
         confirmationScreen->setActive(true);
-        widgets::setText(confirmationText, kQuitQuestion);
+        refs::setText(confirmationText, kQuitQuestion);
     }
 }
 
@@ -76,22 +76,22 @@ void manager_mainMenu::BlackPlayer() {
     applyNameRule(*editText2->inputField, blackName);
 }
 
-void manager_mainMenu::OnReadyClick() { widgets::pressed(*this, btnClickSound, waitForReadyClick()); }
+void manager_mainMenu::OnReadyClick() { refs::pressed(*this, btnClickSound, waitForReadyClick()); }
 void manager_mainMenu::typeClick(std::size_t index) {
-    widgets::pressed(*this, btnClickSound, waitForTypeClick(index));
+    refs::pressed(*this, btnClickSound, waitForTypeClick(index));
 }
-void manager_mainMenu::confirmationYesClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationYesClick()); }
-void manager_mainMenu::confirmationNoClick() { widgets::pressed(*this, btnClickSound, waitForconfirmationNoClick()); }
+void manager_mainMenu::confirmationYesClick() { refs::pressed(*this, btnClickSound, waitForconfirmationYesClick()); }
+void manager_mainMenu::confirmationNoClick() { refs::pressed(*this, btnClickSound, waitForconfirmationNoClick()); }
 
 void manager_mainMenu::InternetOkClick() {
     // The sequence waits before its first step, so shrinking after it starts
     // is still "at once" after the click.
-    widgets::pressed(*this, btnClickSound, waitforinternetOkClick());
+    refs::pressed(*this, btnClickSound, waitforinternetOkClick());
     internetOk->setScale(kOkPressedScale);
 }
 
 Sequence manager_mainMenu::waitForReadyClick() {
-    co_await seconds(widgets::kButtonDelay);
+    co_await seconds(refs::kButtonDelay);
     PreferenceStore& prefs = *services().prefs;
     prefs.setString(keys::whitePlayerName, whiteName ? kWhiteDefault : editText1->inputField->text);
     prefs.setString(keys::blackPlayerName, blackName ? kBlackDefault : editText2->inputField->text);
@@ -102,14 +102,14 @@ Sequence manager_mainMenu::waitForReadyClick() {
 }
 
 Sequence manager_mainMenu::waitForTypeClick(std::size_t index) {
-    co_await seconds(widgets::kButtonDelay);
+    co_await seconds(refs::kButtonDelay);
     choose(index);
 }
 
 void manager_mainMenu::choose(std::size_t index) {
     for (std::size_t i = 0; i < types.size(); ++i) {
-        widgets::setInteractable(types[i].button, i != index);
-        widgets::setShown(types[i].area, i == index);
+        refs::setInteractable(types[i].button, i != index);
+        refs::setShown(types[i].area, i == index);
     }
     services().prefs->setInt(keys::gameMode, types[index].type->mode);
 }
@@ -122,12 +122,12 @@ Sequence manager_mainMenu::waitforinternetOkClick() {
 }
 
 Sequence manager_mainMenu::waitForconfirmationYesClick() {
-    co_await seconds(widgets::kButtonDelay);
+    co_await seconds(refs::kButtonDelay);
     engine().quit();
 }
 
 Sequence manager_mainMenu::waitForconfirmationNoClick() {
-    co_await seconds(widgets::kButtonDelay);
+    co_await seconds(refs::kButtonDelay);
     confirmationScreen->setActive(false);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/services.h"
 #include "engine/text.h"
 #include "game/prefs_keys.h"
-#include "game/widgets.h"
+#include "game/referenced_objects.h"
 
 namespace tw {
 
@@ -49,7 +49,7 @@ void PreloadScript::NameInCapital() {
 }
 
 void PreloadScript::onNextBtnNameClick() {
-    widgets::pressed(*this, sound, waitForNextBtn());
+    refs::pressed(*this, sound, waitForNextBtn());
 }
 
 Sequence PreloadScript::waitForNextBtn() {

@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/services.h"
 #include "game/prefs_keys.h"
-#include "game/widgets.h"
+#include "game/referenced_objects.h"
 
 namespace tw {
 
@@ -42,11 +42,11 @@ Sequence SplashScript::waitForPreload() {
 }
 
 void SplashScript::OnOkClick() {
-    widgets::pressed(*this, btnClickSound, waitForconfirmationYesClick());
+    refs::pressed(*this, btnClickSound, waitForconfirmationYesClick());
 }
 
 Sequence SplashScript::waitForconfirmationYesClick() {
-    co_await seconds(widgets::kButtonDelay);
+    co_await seconds(refs::kButtonDelay);
     Network* network = services().network;
     if (network && network->reachable()) {
         writeDefaultsAndLeave();

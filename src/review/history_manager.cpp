@@ -4,15 +4,15 @@
 
 #include "engine/engine.h"
 #include "game/prefs_keys.h"
-#include "game/widgets.h"
+#include "game/referenced_objects.h"
 #include "record/game_history.h"
 #include "review/review_text.h"
 
 namespace tw {
 
-using widgets::setInteractable;
-using widgets::setShown;
-using widgets::setText;
+using refs::setInteractable;
+using refs::setShown;
+using refs::setText;
 
 void HistoryManager::describe(Inspector& ins) {
     for (int r = 0; r < kRows; ++r) {
@@ -73,28 +73,28 @@ void HistoryManager::showPage() {
 }
 
 void HistoryManager::OnNextPageClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (page >= pages) return;
     ++page;
     showPage();
 }
 
 void HistoryManager::OnPreviousPageClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (page <= 1) return;
     --page;
     showPage();
 }
 
 void HistoryManager::OnOpenClick(int row) {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (row < 1 || row > kRows || !ids_[row - 1] || deleting) return;
     services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(ids_[row - 1]));
     engine().loadScreen(kGameReview);
 }
 
 void HistoryManager::OnDeleteClick(int row) {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (row < 1 || row > kRows || !ids_[row - 1]) return;
     deleting = static_cast<int>(ids_[row - 1]);
     GameHistory* history = services().history;
@@ -106,7 +106,7 @@ void HistoryManager::OnDeleteClick(int row) {
 }
 
 void HistoryManager::confirmationYesClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (deleting && services().history) services().history->remove(deleting);
     deleting = 0;
     setShown(confirmationScreen, false);
@@ -114,13 +114,13 @@ void HistoryManager::confirmationYesClick() {
 }
 
 void HistoryManager::confirmationNoClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     deleting = 0;
     setShown(confirmationScreen, false);
 }
 
 void HistoryManager::OnBackClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     engine().loadScreen(kMainMenu);
 }
 
@@ -130,7 +130,7 @@ void HistoryEntry::describe(Inspector& ins) {
 }
 
 void HistoryEntry::OnHistoryClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     engine().loadScreen(kGameHistory);
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/prefs_keys.h"
-#include "game/widgets.h"
+#include "game/referenced_objects.h"
 #include "record/csv.h"
 #include "record/figures.h"
 #include "record/game_history.h"
@@ -13,7 +13,7 @@
 
 namespace tw {
 
-using widgets::setText;
+using refs::setText;
 
 void ReviewManager::describe(Inspector& ins) {
     ins.ref("titleLabel", titleLabel);
@@ -130,21 +130,21 @@ void ReviewManager::showPage() {
 }
 
 void ReviewManager::OnNextPageClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (page >= pages) return;
     ++page;
     showPage();
 }
 
 void ReviewManager::OnPreviousPageClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (page <= 1) return;
     --page;
     showPage();
 }
 
 void ReviewManager::OnExportCsvClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (!gameId) return;
     const std::string dir = services().files->documentsDir();
     if (dir.empty()) {
@@ -163,7 +163,7 @@ void ReviewManager::OnExportCsvClick() {
 }
 
 void ReviewManager::OnBackClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     engine().loadScreen(kMainMenu);
 }
 

@@ -27,7 +27,7 @@ QuestionPanel buildQuestionPanel(Object& frame, Component& controller, GameParts
     q.text = &look::label(box, "Question", look::rect(0.05f, 0.36f, 0.9f, 0.2f), "", 0.6f);
     // The same question turned for the far player on a tall window.
     Object& farQuestion = look::label(box, "QuestionFar", look::rect(0.05f, 0.06f, 0.9f, 0.2f), "", 0.6f);
-    farQuestion.labelShows = [question = q.text] { return question->label->text; };
+    farQuestion.drawnLabelText = [question = q.text] { return question->label->text; };
     layout.facingFar.push_back(&farQuestion);
     layout.farOnly.push_back(&farQuestion);
     Object& yes = look::button(box, "Yes", look::rect(0.08f, 0.62f, 0.38f, 0.28f), "Yes", look::kDanger);

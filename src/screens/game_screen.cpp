@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ads/interstitial_ad_scene.h"
-#include "build_config.h"
 #include "game/game_manager.h"
-#include "game/widgets.h"
+#include "game/referenced_objects.h"
+#include "screens/build_settings.h"
 #include "screens/game_layout.h"
 #include "screens/game_parts.h"
 #include "screens/game_types.h"
@@ -73,9 +73,9 @@ Half buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl, const Ga
     {
         PreferenceStore& prefs = *parent.engine()->services().prefs;
         const keys::BudgetKeys& k = panel.rules().committed;
-        widgets::setText(panel.label(budgetRow, TimeUnit::Hr), std::to_string(prefs.getInt(k.hr)));
-        widgets::setText(panel.label(budgetRow, TimeUnit::Min), std::to_string(prefs.getInt(k.min)));
-        widgets::setText(panel.label(budgetRow, TimeUnit::Sec), std::to_string(prefs.getInt(k.sec)));
+        refs::setText(panel.label(budgetRow, TimeUnit::Hr), std::to_string(prefs.getInt(k.hr)));
+        refs::setText(panel.label(budgetRow, TimeUnit::Min), std::to_string(prefs.getInt(k.min)));
+        refs::setText(panel.label(budgetRow, TimeUnit::Sec), std::to_string(prefs.getInt(k.sec)));
     }
 
     Object& over = look::panel(half, "GameOver", look::rect(0.03f, 0.03f, 0.94f, 0.8f), look::kDanger, false);
@@ -150,7 +150,7 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     // "Paused" beside the button while the clocks stand still; the icon keeps its own colours.
     Object& paused = look::label(pause, "PausedCaption", look::rect(1.1f, 0.15f, 1.45f, 0.7f), "", 0.5f, look::kText,
                                  Align::Left);
-    paused.labelShows = [&m, &pause] {
+    paused.drawnLabelText = [&m, &pause] {
         return m.pause && m.start && pause.activeInHierarchy() ? std::string("Paused") : std::string();
     };
     layout.pausedCaption = &paused;

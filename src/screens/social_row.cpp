@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "build_config.h"
+#include "screens/build_settings.h"
 #include "screens/look.h"
 #include "screens/menu_column.h"
 #include "sharing/share_app.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ads/interstitial_ad_scene.h"
-#include "build_config.h"
 #include "game/prefs_keys.h"
 #include "game/tournament_manager.h"
+#include "screens/build_settings.h"
 #include "screens/game_layout.h"
 #include "screens/game_parts.h"
 #include "screens/game_types.h"

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "engine/services.h"
-#include "game/widgets.h"
+#include "game/referenced_objects.h"
 
 namespace tw {
 
@@ -19,17 +19,17 @@ void socialShare::describe(Inspector& ins) {
     ins.handler("instagramClick", [this] { instagramClick(); });
 }
 
-void socialShare::shareClick() { widgets::pressed(*this, btnClickSound, waitForShareClick()); }
-void socialShare::OnRateClick() { widgets::pressed(*this, btnClickSound, waitForRateClick()); }
-void socialShare::facebookClick() { widgets::pressed(*this, btnClickSound, waitForfacebookClick()); }
-void socialShare::TwitterClick() { widgets::pressed(*this, btnClickSound, waitForTwitterClick()); }
-void socialShare::MoreGamesClick() { widgets::pressed(*this, btnClickSound, waitForMoreGamesClick()); }
-void socialShare::GooglePlusClick() { widgets::pressed(*this, btnClickSound, waitForGooglePlusClick()); }
-void socialShare::instagramClick() { widgets::pressed(*this, btnClickSound, waitForinstagramClick()); }
+void socialShare::shareClick() { refs::pressed(*this, btnClickSound, waitForShareClick()); }
+void socialShare::OnRateClick() { refs::pressed(*this, btnClickSound, waitForRateClick()); }
+void socialShare::facebookClick() { refs::pressed(*this, btnClickSound, waitForfacebookClick()); }
+void socialShare::TwitterClick() { refs::pressed(*this, btnClickSound, waitForTwitterClick()); }
+void socialShare::MoreGamesClick() { refs::pressed(*this, btnClickSound, waitForMoreGamesClick()); }
+void socialShare::GooglePlusClick() { refs::pressed(*this, btnClickSound, waitForGooglePlusClick()); }
+void socialShare::instagramClick() { refs::pressed(*this, btnClickSound, waitForinstagramClick()); }
 
 Sequence socialShare::waitForShareClick() {
     assert(shareImage && "socialShare: shareImage is not wired");
-    co_await seconds(widgets::kButtonDelay);
+    co_await seconds(refs::kButtonDelay);
     shareImage->setActive(true);
 }
 
@@ -41,7 +41,7 @@ Sequence socialShare::waitForGooglePlusClick() { return openAfterDelay(links.goo
 Sequence socialShare::waitForinstagramClick() { return openAfterDelay(links.instagramPage); }
 
 Sequence socialShare::openAfterDelay(std::string link) {
-    co_await seconds(widgets::kButtonDelay);
+    co_await seconds(refs::kButtonDelay);
     if (UrlOpener* urls = services().urls) urls->open(link);
 }
 

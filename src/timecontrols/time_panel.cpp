@@ -6,11 +6,11 @@
 
 #include "ads/interstitial_ad_scene.h"
 #include "engine/engine.h"
-#include "game/widgets.h"
+#include "game/referenced_objects.h"
 
 namespace tw {
 
-using namespace widgets;
+using namespace refs;
 
 namespace {
 constexpr std::int32_t kMinSecTop = 60;
@@ -136,17 +136,17 @@ void TimePanel::toCheck() {
 
 // ---- handlers: click sound, then the sequence acts after 0.3 s ----
 
-void TimePanel::openClick() { widgets::pressed(*this, btnClickSound, waitForTimeButtonClick()); }
+void TimePanel::openClick() { refs::pressed(*this, btnClickSound, waitForTimeButtonClick()); }
 
 void TimePanel::setClick() {
     Sequence advert = rules_.requestsAdvert ? waitforShow(inter, kAdvertDelay) : Sequence{};
-    widgets::pressed(*this, btnClickSound, std::move(advert), waitForSetClick());
+    refs::pressed(*this, btnClickSound, std::move(advert), waitForSetClick());
 }
 
-void TimePanel::cancelClick() { widgets::pressed(*this, btnClickSound, waitForCancelClick()); }
+void TimePanel::cancelClick() { refs::pressed(*this, btnClickSound, waitForCancelClick()); }
 
 void TimePanel::stepClick(TimeUnit unit, int direction) {
-    widgets::pressed(*this, btnClickSound, waitForStep(unit, direction));
+    refs::pressed(*this, btnClickSound, waitForStep(unit, direction));
 }
 
 Sequence TimePanel::waitForTimeButtonClick() {

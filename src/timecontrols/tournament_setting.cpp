@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "game/control_text.h"
+#include "game/control_description.h"
 #include "game/prefs_keys.h"
-#include "game/widgets.h"
+#include "game/referenced_objects.h"
 #include "timing/time_control.h"
 
 namespace tw {
 
-using widgets::setInteractable;
-using widgets::setShown;
-using widgets::setText;
+using refs::setInteractable;
+using refs::setShown;
+using refs::setText;
 
 namespace {
 constexpr const char* kDefaultControl = "300";
@@ -40,7 +40,7 @@ std::string captionOf(const std::string& control) {
 void paint(Object* button, bool chosen) {
     if (!button || !button->image) return;
     button->image->color = chosen ? kChosen : kPlain;
-    if (Object* caption = widgets::firstChild(button); caption && caption->label)
+    if (Object* caption = refs::firstChild(button); caption && caption->label)
         caption->label->color = chosen ? kChosenText : kPlainText;
 }
 }  // namespace
@@ -148,12 +148,12 @@ void TournamentSetting::show() {
     };
     setText(summary, odds ? "White " + captionOf(white) + "  ·  Black " + captionOf(controlOf(2))
                           : captionOf(white) + "  ·  " + words(white));
-    setText(widgets::firstChild(oddsBtn), odds ? "Time odds: on" : "Time odds: off");
+    setText(refs::firstChild(oddsBtn), odds ? "Time odds: on" : "Time odds: off");
     paint(oddsBtn, odds);
     setShown(sideBtn, odds);
-    setText(widgets::firstChild(sideBtn), side == 1 ? "Setting: White" : "Setting: Black");
+    setText(refs::firstChild(sideBtn), side == 1 ? "Setting: White" : "Setting: Black");
     const int warning = services().prefs->getInt(keys::lowTimeWarning);
-    setText(widgets::firstChild(warningBtn),
+    setText(refs::firstChild(warningBtn),
             warning < 0 ? "Low-time warning: off"
                         : "Low-time warning: " + std::to_string(warning == 0 ? 10 : warning) + " s");
 }
@@ -165,12 +165,12 @@ void TournamentSetting::choose(const std::string& control) {
 }
 
 void TournamentSetting::presetClick(std::size_t index) {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (index < controlPresets().size()) choose(controlPresets()[index].control);
 }
 
 void TournamentSetting::OnOddsClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     PreferenceStore& prefs = *services().prefs;
     odds = !odds;
     // Odds are on exactly when Black has a control of its own; it starts as
@@ -181,14 +181,14 @@ void TournamentSetting::OnOddsClick() {
 }
 
 void TournamentSetting::OnSideClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     if (!odds) return;
     side = 3 - side;
     show();
 }
 
 void TournamentSetting::OnWarningClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     PreferenceStore& prefs = *services().prefs;
     int now = prefs.getInt(keys::lowTimeWarning);
     if (now == 0) now = 10;
@@ -201,12 +201,12 @@ void TournamentSetting::OnWarningClick() {
 // ---- the custom control ----
 
 void TournamentSetting::OnCustomClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     const std::vector<std::string> kept = recent();
     setShown(recentCaption, !kept.empty());
     for (std::size_t i = 0; i < kRecentKept; ++i) {
         setShown(recentButtons[i], i < kept.size());
-        if (i < kept.size()) setText(widgets::firstChild(recentButtons[i]), kept[i]);
+        if (i < kept.size()) setText(refs::firstChild(recentButtons[i]), kept[i]);
     }
     customField->inputField->text = controlOf(side);
     setShown(customPanel, true);
@@ -226,7 +226,7 @@ void TournamentSetting::OnCustomEdit() {
 }
 
 void TournamentSetting::OnCustomUseClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     std::optional<std::string> control = canonical(customField->inputField->text);
     if (!control) return;
     std::vector<std::string> kept = recent();
@@ -241,12 +241,12 @@ void TournamentSetting::OnCustomUseClick() {
 }
 
 void TournamentSetting::OnCustomCancelClick() {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     setShown(customPanel, false);
 }
 
 void TournamentSetting::recentClick(std::size_t index) {
-    widgets::playClick(*this, btnClickSound);
+    refs::playClick(*this, btnClickSound);
     const std::vector<std::string> kept = recent();
     if (index >= kept.size()) return;
     customField->inputField->text = kept[index];

@@ -15,7 +15,7 @@
 #include "backends/render/fonts.h"
 #include "backends/render/scene_layout.h"
 #include "backends/render/shaped_line.h"
-#include "backends/render/text_fit.h"
+#include "backends/render/ttf_measure.h"
 #include "engine/text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // against stand-in Android classes that record every call.
 #include <gtest/gtest.h>
 
-#include "build_config.h"
+#include "screens/build_settings.h"
 #include "share_rig.h"
 
 namespace tw::test {

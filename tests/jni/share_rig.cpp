@@ -3,7 +3,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "build_config.h"
+#include "screens/build_settings.h"
 
 namespace tw::test {
 

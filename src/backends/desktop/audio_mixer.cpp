@@ -65,7 +65,7 @@ MixerAudio::MixerAudio() {
     }
     quiet.reset();
     present = true;
-    soundsOut.isOpen = soundsOut.wantOpen = true;  // settle() closes it after the first frame if nothing sounds
+    soundsOut.isOpen = soundsOut.wantOpen = true;  // closeIdleDevices() closes it after the first frame if nothing sounds
     clips.emplace_back("click", synthClick(kRate));
     clips.emplace_back("splash", synthChime(kRate));
     clips.emplace_back("beep", synthBeep(kRate));
@@ -225,7 +225,7 @@ void MixerAudio::start(const std::vector<std::int16_t>* clip, bool loop, ObjectI
     want(output, true);
 }
 
-void MixerAudio::settle() {
+void MixerAudio::closeIdleDevices() {
     if (!present) return;
     bool sounding[2];
     {
@@ -258,7 +258,7 @@ void MixerAudio::setMusicOn(bool on) {
     } else if (musicSource) {
         start(findClip("music"), true, musicSource, true);
     }
-    settle();
+    closeIdleDevices();
 }
 
 void MixerAudio::playOnce(Object& source) { play(source, false); }

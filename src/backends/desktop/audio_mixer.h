@@ -43,8 +43,9 @@ public:
     // Ends the helper and closes the devices; before SDL_Quit, which would
     // otherwise close the device under the helper's hands.
     void stop();
-    // After each frame: closes a device once the last sound on it has ended.
-    void settle();
+    // After each frame: closes a device once the last sound on it has ended
+    // (music left on the short sounds' device goes back to its own first).
+    void closeIdleDevices();
     // Whether a device is open (its thread running) now; waits for the
     // helper to finish what was asked of it first.
     bool deviceOpen();

@@ -79,14 +79,23 @@ struct AdState {
 }  // namespace
 
 struct HouseAds::Context {
-    Context(Engine& engine, Network& network, UrlOpener& urls, std::string link, std::chrono::milliseconds delay)
-        : engine(engine), network(network), urls(urls), moreGamesLink(std::move(link)), loadDelay(delay), poster(engine) {}
+    Context(Engine& engine, Network& network, UrlOpener& urls, std::string link, std::chrono::milliseconds delay,
+            DelayedPost post)
+        : engine(engine), network(network), urls(urls), moreGamesLink(std::move(link)), loadDelay(delay),
+          postAfter(std::move(post)), poster(postAfter ? nullptr : std::make_unique<DelayedPoster>(engine)) {}
+    void after(std::chrono::milliseconds delay, std::function<void()> task) {
+        if (postAfter)
+            postAfter(delay, std::move(task));
+        else
+            poster->postAfter(delay, std::move(task));
+    }
     Engine& engine;
     Network& network;
     UrlOpener& urls;
     std::string moreGamesLink;
     std::chrono::milliseconds loadDelay;
-    DelayedPoster poster;
+    DelayedPost postAfter;
+    std::unique_ptr<DelayedPoster> poster;  // without postAfter
 };
 
 namespace {
@@ -120,7 +129,7 @@ public:
             return;
         }
         state->phase = Phase::Loading;
-        ctx->poster.postAfter(ctx->loadDelay, [weak = context, s = state] {
+        ctx->after(ctx->loadDelay, [weak = context, s = state] {
             auto ctx = weak.lock();
             if (!ctx || s->disposed || s->phase != Phase::Loading) return;
             // Asked here, on the main thread, like every other reachability question.
@@ -202,8 +211,9 @@ std::string randomInstallId() {
 }  // namespace
 
 HouseAds::HouseAds(Engine& engine, PreferenceStore& prefs, Network& network, UrlOpener& urls, std::string moreGamesLink,
-                   std::chrono::milliseconds loadDelay)
-    : prefs(prefs), context(std::make_shared<Context>(engine, network, urls, std::move(moreGamesLink), loadDelay)) {}
+                   std::chrono::milliseconds loadDelay, DelayedPost postAfter)
+    : prefs(prefs),
+      context(std::make_shared<Context>(engine, network, urls, std::move(moreGamesLink), loadDelay, std::move(postAfter))) {}
 
 HouseAds::~HouseAds() = default;
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,12 @@ class HouseAds : public AdsSdk {
 public:
     // The engine must outlive this object; interstitials handed out may
     // outlive it and then do nothing.
+    // Hands `task` to the main thread once `delay` has passed. Empty: a
+    // worker thread of this object's own posts it (Engine::post); a platform
+    // without threads (the browser) gives its own timer.
+    using DelayedPost = std::function<void(std::chrono::milliseconds delay, std::function<void()> task)>;
     HouseAds(Engine& engine, PreferenceStore& prefs, Network& network, UrlOpener& urls, std::string moreGamesLink,
-             std::chrono::milliseconds loadDelay = std::chrono::milliseconds(500));
+             std::chrono::milliseconds loadDelay = std::chrono::milliseconds(500), DelayedPost postAfter = {});
     ~HouseAds() override;  // stops and joins the worker
     HouseAds(const HouseAds&) = delete;
     HouseAds& operator=(const HouseAds&) = delete;

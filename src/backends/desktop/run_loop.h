@@ -43,7 +43,7 @@ public:
     // Handles what SDL has queued, without reading the display.
     void handleQueued();
 
-    // Runs after every frame (the audio device settles there).
+    // Runs after every frame (the audio closes its idle devices there).
     void setAfterFrame(std::function<void()> hook) { afterFrame_ = std::move(hook); }
     bool screenSaverHeld() const { return screenSaverHeld_; }
 

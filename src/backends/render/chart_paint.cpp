@@ -55,24 +55,6 @@ void strokeLine(SDL_Renderer* r, const std::vector<float>& points, const Mapper&
 
 }  // namespace
 
-std::uint64_t chartDigest(const Chart& chart) {
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
-    };
-    auto add = [&mix](const auto& v) { mix(&v, sizeof v); };
-    add(chart.background), add(chart.markColor), add(chart.baseline), add(chart.axisColor);
-    add(chart.bars.size());
-    for (const Chart::Bar& b : chart.bars) add(b.x), add(b.w), add(b.y0), add(b.y1), add(b.color);
-    for (const Chart::Line& l : chart.lines) {
-        add(l.color), add(l.points.size());
-        mix(l.points.data(), l.points.size() * sizeof(float));
-    }
-    add(chart.marks.size());
-    mix(chart.marks.data(), chart.marks.size() * sizeof(float));
-    return h;
-}
-
 void paintChart(SDL_Renderer* renderer, const Chart& chart, const SDL_Rect& box, const SDL_Rect& clip, float opacity,
                 bool turned) {
     if (box.w <= 0 || box.h <= 0) return;

@@ -15,7 +15,4 @@ namespace tw {
 void paintChart(SDL_Renderer* renderer, const Chart& chart, const SDL_Rect& box, const SDL_Rect& clip, float opacity,
                 bool turned);
 
-// Everything of the chart that decides its pixels, for the renderer's damage test.
-std::uint64_t chartDigest(const Chart& chart);
-
 }  // namespace tw

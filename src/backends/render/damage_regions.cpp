@@ -50,7 +50,7 @@ std::vector<SDL_Rect> damageRegions(const std::vector<DrawItem>& items, const st
     }
     if (seen != drawn.size()) {
         for (const auto& [id, old] : drawn) {
-            bool still = std::any_of(items.begin(), items.end(), [&](const DrawItem& i) { return i.id == id; });
+            bool still = std::any_of(items.begin(), items.end(), [&, id = id](const DrawItem& i) { return i.id == id; });
             if (!still) add(old.box);
         }
     }

@@ -5,9 +5,6 @@
 
 namespace tw {
 
-// Declared with the chart's painting; repeated so the layout needs no SDL renderer header.
-std::uint64_t chartDigest(const Chart& chart);
-
 namespace {
 
 constexpr float kDisabledOpacity = 0.45f;
@@ -97,6 +94,24 @@ std::string_view visibleLabelText(std::string_view text, int w, int h) {
     return leadingCodePoints(text, perLine * lines, cut);
 }
 
+std::uint64_t chartDigest(const Chart& chart) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+    };
+    auto add = [&mix](const auto& v) { mix(&v, sizeof v); };
+    add(chart.background), add(chart.markColor), add(chart.baseline), add(chart.axisColor);
+    add(chart.bars.size());
+    for (const Chart::Bar& b : chart.bars) add(b.x), add(b.w), add(b.y0), add(b.y1), add(b.color);
+    for (const Chart::Line& l : chart.lines) {
+        add(l.color), add(l.points.size());
+        mix(l.points.data(), l.points.size() * sizeof(float));
+    }
+    add(chart.marks.size());
+    mix(chart.marks.data(), chart.marks.size() * sizeof(float));
+    return h;
+}
+
 std::uint64_t itemDigest(const DrawItem& item) {
     const Object& o = *item.object;
     Digest d;
@@ -160,8 +175,8 @@ std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState&
                 item.face = face;
                 item.ink = ink;
                 if (o.label) {
-                    if (o.labelShows)
-                        item.text = visibleLabelText(o.labelShows(), item.box.w, item.box.h);
+                    if (o.drawnLabelText)
+                        item.text = visibleLabelText(o.drawnLabelText(), item.box.w, item.box.h);
                     else
                         item.text = visibleLabelText(o.label->text, item.box.w, item.box.h);
                 }

@@ -63,6 +63,9 @@ std::string_view trailingCodePoints(std::string_view s, std::size_t n, bool& cut
 // The part of a label's text a box w x h pixels can show (see DrawItem::text).
 std::string_view visibleLabelText(std::string_view text, int w, int h);
 
+// Everything of the chart that decides its pixels.
+std::uint64_t chartDigest(const Chart& chart);
+
 // Everything that decides the item's pixels, hashed (its object must be alive).
 std::uint64_t itemDigest(const DrawItem& item);
 

@@ -14,7 +14,7 @@
 #include "backends/render/glyph_line.h"
 #include "backends/render/rounded_rect.h"
 #include "backends/render/shaped_line.h"
-#include "backends/render/text_fit.h"
+#include "backends/render/ttf_measure.h"
 
 namespace tw {
 

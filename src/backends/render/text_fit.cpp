@@ -1,10 +1,5 @@
 #include "backends/render/text_fit.h"
 
-#include <SDL_ttf.h>
-
-#include "backends/render/glyph_line.h"
-#include "backends/render/shaped_line.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -12,20 +7,6 @@ namespace tw {
 
 namespace {
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
-
-bool measure(FontLibrary& fonts, const std::string& text, int px, bool bold, int& w, int& h) {
-    TTF_Font* font = fonts.font(px, bold);
-    w = h = 0;
-    if (!font) return false;
-    // A clock's figures, measured from the glyphs' metrics without shaping.
-    if (GlyphLine line; isGlyphLine(text) && layoutGlyphLine(font, text, line)) {
-        w = line.w;
-        h = line.h;
-        return true;
-    }
-    return measureLine(font, text, w, h, LineDirection::LeftToRight);
-}
-
 }  // namespace
 
 std::vector<std::size_t> codePointStarts(const std::string& s) {
@@ -36,9 +17,9 @@ std::vector<std::size_t> codePointStarts(const std::string& s) {
     return starts;
 }
 
-TextFit fitLine(FontLibrary& fonts, const std::string& text, int px, bool bold, int maxW, int maxH) {
+TextFit fitLine(TextMeasure& measure, const std::string& text, int px, bool bold, int maxW, int maxH) {
     TextFit fit{std::max(px, 1), text, 0, 0};
-    if (!measure(fonts, text, fit.px, bold, fit.w, fit.h)) return fit;
+    if (!measure.measure(text, fit.px, bold, fit.w, fit.h)) return fit;
     const int floor = std::min(fit.px, kMinLegiblePx);
     // Glyph widths do not scale exactly with the size: a few rounds settle it.
     for (int round = 0; round < 4 && (fit.w > maxW || fit.h > maxH) && fit.px > floor; ++round) {
@@ -48,7 +29,7 @@ TextFit fitLine(FontLibrary& fonts, const std::string& text, int px, bool bold, 
         int next = std::max(floor, static_cast<int>(static_cast<float>(fit.px) * f));
         if (next >= fit.px) next = fit.px - 1;
         fit.px = std::max(floor, next);
-        measure(fonts, text, fit.px, bold, fit.w, fit.h);
+        measure.measure(text, fit.px, bold, fit.w, fit.h);
     }
     if (fit.w <= maxW) return fit;
     // The longest start of the text that fits with the ellipsis after it.
@@ -57,7 +38,7 @@ TextFit fitLine(FontLibrary& fonts, const std::string& text, int px, bool bold, 
     while (lo < hi) {
         std::size_t mid = (lo + hi + 1) / 2;
         int w = 0, h = 0;
-        measure(fonts, text.substr(0, starts[mid]) + kEllipsis, fit.px, bold, w, h);
+        measure.measure(text.substr(0, starts[mid]) + kEllipsis, fit.px, bold, w, h);
         if (w <= maxW)
             lo = mid;
         else
@@ -66,7 +47,7 @@ TextFit fitLine(FontLibrary& fonts, const std::string& text, int px, bool bold, 
     fit.text = text.substr(0, starts[lo]);
     while (!fit.text.empty() && fit.text.back() == ' ') fit.text.pop_back();
     fit.text += kEllipsis;
-    measure(fonts, fit.text, fit.px, bold, fit.w, fit.h);
+    measure.measure(fit.text, fit.px, bold, fit.w, fit.h);
     if (fit.w > maxW) {
         fit.text.clear();
         fit.w = 0;

@@ -130,14 +130,14 @@ TEST_F(AudioFixture, DeviceRunsOnlyWhileSomethingSounds) {
         audio.setSoundsOn(c.sounds);
         if (c.musicSwitchedOn) audio.switchOn(music);
         if (c.clicked) audio.playOnce(click);
-        audio.settle();
+        audio.closeIdleDevices();
         EXPECT_EQ(audio.deviceOpen(), c.open) << c.what;
         EXPECT_EQ(audioThreads(), c.open ? 1 : 0) << c.what;
     }
 
     MixerAudio audio;
     audio.switchOn(music);
-    audio.settle();
+    audio.closeIdleDevices();
     ASSERT_TRUE(audio.deviceOpen());
     audio.setMusicOn(false);
     EXPECT_FALSE(audio.deviceOpen()) << "the music switched off closes the device";
@@ -147,12 +147,12 @@ TEST_F(AudioFixture, DeviceRunsOnlyWhileSomethingSounds) {
     EXPECT_EQ(audio.playingCount(), 1);
     audio.released(music);
     audio.playOnce(click);
-    audio.settle();
+    audio.closeIdleDevices();
     EXPECT_TRUE(audio.deviceOpen());
     // The click (30 ms) ends within a buffer or two of the dummy device.
     for (int i = 0; i < 100 && audio.playingCount(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(audio.playingCount(), 0) << "the click has ended";
-    audio.settle();
+    audio.closeIdleDevices();
     EXPECT_FALSE(audio.deviceOpen()) << "closed once the click has ended";
     EXPECT_EQ(audioThreads(), 0);
     audio.playOnce(click);

@@ -282,3 +282,34 @@ TEST_F(AdsFixture, ShowIsRefusedUnlessLoadedAndNotDisposed) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+// A platform without threads (the browser) hands in its own timer: the load
+// waits for it, with the delay asked for, and reports in the next frame.
+TEST(HouseAds, AGivenTimerCarriesTheLoadInsteadOfAThread) {
+    SteppedClock clock;
+    Engine engine{withClock(clock)};
+    MemoryPreferenceStore prefs;
+    SwitchNetwork network;
+    RecordingOpener urls;
+    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
+    HouseAds ads(engine, prefs, network, urls, kLink, 250ms,
+                 [&](std::chrono::milliseconds delay, std::function<void()> task) { timers.emplace_back(delay, std::move(task)); });
+    Object& owner = engine.addTopLevel("AdOwner");
+    auto ad = ads.create("placement");
+    ad->registerWith(owner);
+    int loaded = 0;
+    ad->onLoaded([&] { ++loaded; });
+    ad->load();
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].first, 250ms);
+    engine.frame(0.1f);
+    EXPECT_EQ(loaded, 0);
+    timers[0].second();
+    EXPECT_EQ(loaded, 1);
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,11 +1,11 @@
-#include "game/widgets.h"
+#include "game/referenced_objects.h"
 
 #include <cassert>
 #include <utility>
 
 #include "engine/engine.h"
 
-namespace tw::widgets {
+namespace tw::refs {
 
 void setText(Object* labelObject, const std::string& text) {
     assert(labelObject && labelObject->label && "a label field must be wired to an object with a label");
@@ -38,4 +38,4 @@ void pressed(Component& owner, Object* soundObject, Sequence first, Sequence sec
     owner.startSequence(std::move(second));
 }
 
-}  // namespace tw::widgets
+}  // namespace tw::refs

@@ -1,4 +1,4 @@
-#include "game/control_text.h"
+#include "game/control_description.h"
 
 #include "timing/clock_text.h"
 

@@ -1,4 +1,6 @@
-// How remaining time becomes the hours, minutes and seconds a clock shows.
+// How remaining time becomes the hour, minute and second figures the clocks
+// of the same-time and each-move games show (the tournament clock's text is
+// timing/clock_text.h).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "game/clock_display.h"
+#include "game/clock_figures.h"
 
 #include <cstdlib>
 #include <limits>

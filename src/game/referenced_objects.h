@@ -1,6 +1,8 @@
-// Small checked accessors for the widgets a component's reference fields point
-// at. A missing reference or widget is a wiring mistake in a screen builder,
-// so these assert rather than skip.
+// What a component does to the objects its reference fields point at (the
+// namespace refs): set a label's text, a button's state, show or hide, play
+// the click sound, and press a button with the shared delays. Not a widget
+// kit: the widgets are the engine's. A missing reference or widget is a
+// wiring mistake in a screen builder, so these assert rather than skip.
 #pragma once
 
 #include <string>
@@ -8,7 +10,7 @@
 #include "engine/component.h"
 #include "engine/scene.h"
 
-namespace tw::widgets {
+namespace tw::refs {
 
 // Delays shared by every button handler: the action after a press, and the
 // advert request after the presses that ask for one.
@@ -26,4 +28,4 @@ void playClick(Component& owner, Object* soundObject);
 // sequences in order (the action waits inside them, never in the press).
 void pressed(Component& owner, Object* soundObject, Sequence first, Sequence second = {});
 
-}  // namespace tw::widgets
+}  // namespace tw::refs

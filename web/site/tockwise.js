@@ -1,0 +1,478 @@
+// The page's glue: loads the app (tockwise-web.js and .wasm, the C++ app
+// built for the browser), hands it the browser's events and does what its
+// services ask (web/glue/library_tockwise.js calls `host`). Every screen,
+// rule and text is the C++ app's; this file only draws what it is told,
+// stores what it is given and reports what happened, with its time.
+"use strict";
+
+(function () {
+  const canvas = document.getElementById("screen");
+  const field = document.getElementById("field");
+  const notice = document.getElementById("notice");
+  let ctx = null;
+  let app = null;        // the module, once it runs
+  let dpr = 1;
+
+  // A plain message in place of the app: the page is never left blank.
+  function fail(text) {
+    const p = document.createElement("p");
+    p.className = "message";
+    p.setAttribute("role", "alert");
+    p.textContent = text;
+    document.body.replaceChildren(p);
+    window.tockwiseFailed = text;
+  }
+
+  // Said once on screen, and the app goes on.
+  const said = new Set();
+  function say(text) {
+    if (said.has(text)) return;
+    said.add(text);
+    notice.textContent = text;
+    notice.hidden = false;
+    setTimeout(() => { if (notice.textContent === text) notice.hidden = true; }, 8000);
+  }
+
+  // ---- Preferences: IndexedDB, each write committed with strict durability, in order.
+  const store = {
+    db: null,
+    failed: false,
+    queue: Promise.resolve(),
+    writes: 0,      // handed over
+    committed: 0,   // acknowledged by IndexedDB
+    open() {
+      return new Promise((resolve) => {
+        let request;
+        try {
+          request = indexedDB.open("tockwise", 2);
+        } catch (e) {
+          resolve(null);
+          return;
+        }
+        request.onupgradeneeded = () => {
+          const db = request.result;
+          if (!db.objectStoreNames.contains("prefs")) db.createObjectStore("prefs");
+          if (!db.objectStoreNames.contains("games")) db.createObjectStore("games", { autoIncrement: true });
+        };
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => resolve(null);
+        request.onblocked = () => resolve(null);
+      }).then((db) => {
+        this.db = db;
+        if (!db) this.unavailable("blocked");
+        return db;
+      });
+    },
+    readAll() {
+      if (!this.db) return Promise.resolve([]);
+      return new Promise((resolve) => {
+        const out = [];
+        const tx = this.db.transaction("prefs", "readonly");
+        const cursor = tx.objectStore("prefs").openCursor();
+        cursor.onsuccess = () => {
+          const c = cursor.result;
+          if (!c) return resolve(out);
+          out.push([String(c.key), String(c.value)]);
+          c.continue();
+        };
+        cursor.onerror = () => resolve(out);
+      });
+    },
+    put(key, value) {
+      this.writes++;
+      if (!this.db) return;
+      this.queue = this.queue.then(() => new Promise((resolve) => {
+        let tx;
+        try {
+          tx = this.db.transaction("prefs", "readwrite", { durability: "strict" });
+          tx.objectStore("prefs").put(value, key);
+        } catch (e) {
+          this.unavailable(e && e.name);
+          return resolve();
+        }
+        tx.oncomplete = () => { this.committed++; resolve(); };
+        tx.onerror = tx.onabort = () => { this.unavailable(tx.error && tx.error.name); resolve(); };
+      }));
+    },
+    unavailable(reason) {
+      this.failed = true;
+      say(reason === "QuotaExceededError"
+        ? "This device's storage is full: settings and games are not being saved."
+        : "Storage is blocked in this browser: settings and games are not being saved.");
+    },
+  };
+
+  // ---- The games store: each event of the game record appended, in order.
+  const games = {
+    events: [],  // this page's, for the tests
+    add(event) {
+      event.at = Date.now();
+      this.events.push(event);
+      if (!store.db) return;
+      store.queue = store.queue.then(() => new Promise((resolve) => {
+        let tx;
+        try {
+          tx = store.db.transaction("games", "readwrite", { durability: "strict" });
+          tx.objectStore("games").add(event);
+        } catch (e) {
+          store.unavailable(e && e.name);
+          return resolve();
+        }
+        tx.oncomplete = () => resolve();
+        tx.onerror = tx.onabort = () => { store.unavailable(tx.error && tx.error.name); resolve(); };
+      }));
+    },
+  };
+
+  // ---- Sound: Web Audio, from the app's own samples, once a tap allows it.
+  const sound = {
+    ctx: null,
+    buffers: {},
+    music: null,
+    musicWanted: false,
+    unlock() {
+      if (this.ctx || !app) return;
+      const AudioContext = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContext) return;
+      this.ctx = new AudioContext();
+      for (const clip of ["click", "beep", "splash", "music"]) {
+        const countPtr = app._malloc(4);
+        const ptr = app.ccall("tw_web_sound_samples", "number", ["string", "number", "number"],
+                              [clip, this.ctx.sampleRate, countPtr]);
+        const n = app.HEAP32[countPtr >> 2];
+        app._free(countPtr);
+        const buffer = this.ctx.createBuffer(1, Math.max(n, 1), this.ctx.sampleRate);
+        const data = buffer.getChannelData(0);
+        const samples = app.HEAP16.subarray(ptr >> 1, (ptr >> 1) + n);
+        for (let i = 0; i < n; i++) data[i] = samples[i] / 32768;
+        this.buffers[clip] = buffer;
+      }
+      if (this.musicWanted) this.play("music", 1);
+    },
+    play(clip, loop) {
+      if (clip === "music") this.musicWanted = true;
+      if (!this.ctx || !this.buffers[clip]) return;
+      if (clip === "music" && this.music) return;
+      const source = this.ctx.createBufferSource();
+      source.buffer = this.buffers[clip];
+      source.loop = !!loop;
+      source.connect(this.ctx.destination);
+      source.start();
+      if (clip === "music") this.music = source;
+    },
+    stopMusic() {
+      this.musicWanted = false;
+      if (this.music) this.music.stop();
+      this.music = null;
+    },
+  };
+
+  // ---- The screen lock, held while a clock runs.
+  const awake = {
+    lock: null,
+    update() {
+      const want = app && app._tw_web_clock_running() && !document.hidden;
+      if (want && !this.lock && navigator.wakeLock) {
+        this.lock = "pending";
+        navigator.wakeLock.request("screen").then((l) => {
+          this.lock = l;
+          l.addEventListener("release", () => { if (this.lock === l) this.lock = null; });
+        }, () => { this.lock = null; });
+      } else if (!want && this.lock && this.lock !== "pending") {
+        this.lock.release();
+        this.lock = null;
+      }
+    },
+  };
+
+  // ---- Frames: one timer for the next due frame.
+  let timer = 0;
+  function frameAt(atUs) {
+    clearTimeout(timer);
+    timer = 0;
+    awake.update();
+    if (atUs < 0) return;
+    const delay = Math.max(0, atUs / 1000 - performance.now());
+    timer = setTimeout(() => { timer = 0; app._tw_web_wake(); }, delay);
+  }
+
+  // ---- Drawing.
+  const fontMetrics = {};
+  function font(px, bold) { return (bold ? "bold " : "") + px + "px TockwiseSans"; }
+  function colour(rgba, opacity) {
+    const a = ((rgba & 0xff) / 255) * Math.max(0, Math.min(1, opacity));
+    return "rgba(" + (rgba >>> 24) + "," + ((rgba >>> 16) & 0xff) + "," + ((rgba >>> 8) & 0xff) + "," + a + ")";
+  }
+  function ascent(px, bold) {
+    const key = font(px, bold);
+    if (!(key in fontMetrics)) {
+      ctx.font = key;
+      fontMetrics[key] = ctx.measureText("Hg").fontBoundingBoxAscent;
+    }
+    return fontMetrics[key];
+  }
+  const pictures = new Map();
+
+  const host = {
+    measureText(text, px, bold) {
+      ctx.font = font(px, bold);
+      const m = ctx.measureText(text);
+      return [Math.ceil(m.width), Math.ceil(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent)];
+    },
+    clip(x, y, w, h) {
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(x, y, w, h);
+      ctx.clip();
+    },
+    unclip() { ctx.restore(); },
+    fillRect(x, y, w, h, rgba, opacity) {
+      ctx.fillStyle = colour(rgba, opacity);
+      ctx.fillRect(x, y, w, h);
+    },
+    fillRoundRect(x, y, w, h, r, rgba, opacity) {
+      ctx.fillStyle = colour(rgba, opacity);
+      ctx.beginPath();
+      ctx.roundRect(x, y, w, h, r);
+      ctx.fill();
+    },
+    drawText(text, px, bold, x, y, w, h, rgba, opacity, turned) {
+      ctx.font = font(px, bold);
+      ctx.fillStyle = colour(rgba, opacity);
+      ctx.textBaseline = "alphabetic";
+      const up = ascent(px, bold);
+      if (turned) {
+        ctx.save();
+        ctx.translate(x + w / 2, y + h / 2);
+        ctx.rotate(Math.PI);
+        ctx.fillText(text, -w / 2, -h / 2 + up);
+        ctx.restore();
+      } else {
+        ctx.fillText(text, x, y + up);
+      }
+    },
+    hasPicture(key) { return pictures.has(key); },
+    putPicture(key, argb, w, h) {
+      const image = new ImageData(w, h);
+      const d = image.data;
+      for (let i = 0; i < w * h; i++) {
+        const p = argb[i];
+        d[4 * i] = (p >>> 16) & 0xff;
+        d[4 * i + 1] = (p >>> 8) & 0xff;
+        d[4 * i + 2] = p & 0xff;
+        d[4 * i + 3] = p >>> 24;
+      }
+      const c = document.createElement("canvas");
+      c.width = w;
+      c.height = h;
+      c.getContext("2d").putImageData(image, 0, 0);
+      if (pictures.size > 256) pictures.clear();
+      pictures.set(key, c);
+    },
+    drawPicture(key, x, y, w, h, opacity, turned) {
+      const c = pictures.get(key);
+      if (!c) return;
+      ctx.save();
+      ctx.globalAlpha = Math.max(0, Math.min(1, opacity));
+      if (turned) {
+        ctx.translate(x + w / 2, y + h / 2);
+        ctx.rotate(Math.PI);
+        ctx.drawImage(c, -w / 2, -h / 2, w, h);
+      } else {
+        ctx.drawImage(c, x, y, w, h);
+      }
+      ctx.restore();
+    },
+    fillPolygon(xy, rgba, opacity) {
+      ctx.fillStyle = colour(rgba, opacity);
+      ctx.beginPath();
+      ctx.moveTo(xy[0], xy[1]);
+      for (let i = 2; i < xy.length; i += 2) ctx.lineTo(xy[i], xy[i + 1]);
+      ctx.closePath();
+      ctx.fill();
+    },
+    capture(w, h, out) {
+      try {
+        const d = ctx.getImageData(0, 0, w, h).data;
+        for (let i = 0, j = 0; i < w * h; i++, j += 3) {
+          out[j] = d[4 * i];
+          out[j + 1] = d[4 * i + 1];
+          out[j + 2] = d[4 * i + 2];
+        }
+        return true;
+      } catch (e) {
+        return false;
+      }
+    },
+    storePut(key, value) { store.put(key, value); },
+    record(json) { games.add(JSON.parse(json)); },
+    play(clip, loop) { sound.play(clip, loop); },
+    stopMusic() { sound.stopMusic(); },
+    openUrl(url) { window.open(url, "_blank", "noopener"); },
+    online() { return navigator.onLine !== false; },
+    log(line) { console.debug("tockwise: " + line); },
+    offerFile(name, bytes, subject, text) {
+      const type = name.endsWith(".png") ? "image/png" : name.endsWith(".csv") ? "text/csv" : "application/octet-stream";
+      const file = bytes ? new File([bytes], name, { type }) : null;
+      const data = { title: subject, text };
+      if (file) data.files = [file];
+      if (navigator.share && (!navigator.canShare || navigator.canShare(data))) {
+        navigator.share(data).catch(() => {});
+        return;
+      }
+      if (!file) {
+        say("This browser cannot share.");
+        return;
+      }
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(file);
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+      say("This browser cannot share files: " + name + " was downloaded instead.");
+    },
+    frameAt,
+    textInput(on, x, y, w, h, text) {
+      if (!on) {
+        field.hidden = true;
+        field.blur();
+        return;
+      }
+      field.hidden = false;
+      field.style.left = x / dpr + "px";
+      field.style.top = y / dpr + "px";
+      field.style.width = w / dpr + "px";
+      field.style.height = h / dpr + "px";
+      field.value = text;
+      field.focus();
+    },
+  };
+
+  // ---- Input. Pointer events of one frame are handed over together, in
+  // the order of their timestamps (two players pressing at once).
+  let pending = [];
+  let flushQueued = false;
+  function flush() {
+    flushQueued = false;
+    if (!pending.length) return;
+    const events = pending.sort((a, b) => a.t - b.t);
+    pending = [];
+    for (const e of events) app._tw_web_pointer(e.kind, e.id, e.x, e.y, e.t);
+    app._tw_web_wake();
+  }
+  function pointer(kind) {
+    return (e) => {
+      e.preventDefault();
+      if (kind === 0) sound.unlock();
+      const r = canvas.getBoundingClientRect();
+      pending.push({ kind, id: e.pointerId, x: Math.round((e.clientX - r.left) * dpr),
+                     y: Math.round((e.clientY - r.top) * dpr), t: Math.round(e.timeStamp * 1000) });
+      if (!flushQueued) {
+        flushQueued = true;
+        requestAnimationFrame(flush);
+        setTimeout(flush, 50);  // a hidden page gets no animation frames
+      }
+    };
+  }
+
+  function key(down) {
+    return (e) => {
+      if (!app || e.target === field) return;
+      if (down) sound.unlock();
+      if (down && e.code === "F11") {
+        e.preventDefault();
+        if (document.fullscreenElement) document.exitFullscreen();
+        else document.documentElement.requestFullscreen().catch(() => {});
+        return;
+      }
+      const used = app.ccall("tw_web_key", "number", ["number", "string", "number", "number"],
+                             [down ? 1 : 0, e.code, e.repeat ? 1 : 0, Math.round(e.timeStamp * 1000)]);
+      if (used) e.preventDefault();
+      app._tw_web_wake();
+    };
+  }
+
+  function size() {
+    dpr = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(window.innerWidth * dpr));
+    const h = Math.max(1, Math.round(window.innerHeight * dpr));
+    canvas.width = w;
+    canvas.height = h;
+    return [w, h];
+  }
+
+  function listen() {
+    for (const [type, kind] of [["pointerdown", 0], ["pointermove", 1], ["pointerup", 2], ["pointercancel", 3]])
+      canvas.addEventListener(type, pointer(kind), { passive: false });
+    canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+    document.addEventListener("touchmove", (e) => { if (e.target === canvas) e.preventDefault(); }, { passive: false });
+    window.addEventListener("keydown", key(true));
+    window.addEventListener("keyup", key(false));
+    field.addEventListener("input", () => {
+      app.ccall("tw_web_field_text", null, ["string"], [field.value]);
+      app._tw_web_wake();
+    });
+    window.addEventListener("resize", () => {
+      const [w, h] = size();
+      app._tw_web_resize(w, h);
+    });
+    document.addEventListener("visibilitychange", () => {
+      app._tw_web_focus(document.hidden ? 0 : 1);
+      app._tw_web_wake();
+    });
+    for (const type of ["online", "offline"]) window.addEventListener(type, () => app._tw_web_poke());
+  }
+
+  async function start() {
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+      fail("Tockwise cannot run in this browser: it has no WebAssembly. Open the page in a current browser.");
+      return;
+    }
+    ctx = canvas.getContext("2d");
+    if (!ctx || !ctx.roundRect) {
+      fail("Tockwise cannot run in this browser: its canvas is too old. Open the page in a current browser.");
+      return;
+    }
+    try {
+      await Promise.all([document.fonts.load(font(20, false)), document.fonts.load(font(20, true))]);
+    } catch (e) { /* the fallback font measures and draws alike */ }
+    let module;
+    try {
+      module = await createTockwise({
+        host,
+        locateFile: (path) => path,
+        print: (line) => console.log(line),
+        printErr: (line) => console.warn(line),
+        onAbort: (what) => fail("Tockwise stopped: " + what + ". Reload the page to start again."),
+      });
+    } catch (e) {
+      fail("Tockwise could not load a file it needs (tockwise-web.wasm): " + (e && e.message ? e.message : e) +
+           ". Check the connection and reload the page.");
+      return;
+    }
+    module.host = host;
+    app = module;
+    await store.open();
+    for (const [k, v] of await store.readAll()) app.ccall("tw_web_pref", null, ["string", "string"], [k, v]);
+    listen();
+    const [w, h] = size();
+    app._tw_web_start(w, h);
+    // For the tests and a curious reader of the console.
+    window.tockwise = {
+      store, games,
+      screen: () => app.UTF8ToString(app._tw_web_screen()),
+      frames: () => app._tw_web_frames(),
+      describe: () => JSON.parse(app.UTF8ToString(app._tw_web_describe())),
+      dpr: () => dpr,
+    };
+  }
+
+  // The module's script, loaded here so a missing file is said on the page.
+  const script = document.createElement("script");
+  script.src = "tockwise-web.js";
+  script.onload = () => start().catch((e) => fail("Tockwise failed to start: " + e));
+  script.onerror = () => fail("Tockwise could not load a file it needs (tockwise-web.js). Check the connection and reload the page.");
+  document.head.appendChild(script);
+})();
