@@ -81,7 +81,14 @@ int mergeClock(GameStore* store, const AppOptions& options, const std::string& p
                      merged.error.c_str());
         return kNotFound;
     }
-    if (merged.status == record::PgnMerge::Status::CountMismatch) {
+    for (const std::string& warning : merged.warnings)
+        std::fprintf(stderr, "tockwise: %s: %s\n", options.mergeClockPgn.c_str(), warning.c_str());
+    if (merged.status == record::PgnMerge::Status::CountMismatch && merged.fileMoves == merged.recordedPresses) {
+        std::fprintf(stderr, "tockwise: %s: the sides' moves differ from game %lld's: %s; %s\n",
+                     options.mergeClockPgn.c_str(), static_cast<long long>(game->id), merged.error.c_str(),
+                     options.force ? "merged the moves both have (--force)" : "nothing written (--force merges anyway)");
+        if (!options.force) return kCountMismatch;
+    } else if (merged.status == record::PgnMerge::Status::CountMismatch) {
         int difference = merged.fileMoves - merged.recordedPresses;
         std::fprintf(stderr, "tockwise: %s has %d moves but game %lld recorded %d press%s: %d more in the %s; %s\n",
                      options.mergeClockPgn.c_str(), merged.fileMoves, static_cast<long long>(game->id),
@@ -118,11 +125,12 @@ int runRecordCommand(const AppOptions& options) {
     }
 
     const std::string path = options.gamesPath.empty() ? defaultGamesPath() : options.gamesPath;
-    // Reading the record never creates it.
+    // Reading the record never creates, renames or writes it; a file that is
+    // not a games file is refused.
     std::optional<GameStore> store;
     if (::access(path.c_str(), F_OK) == 0) {
-        store.emplace(path);
-        if (!store->durable()) return kNotFound;  // the store has said why
+        store.emplace(path, GameStore::Access::Read);
+        if (!store->refusal().empty()) return kNotFound;  // the store has said why
     }
     GameStore* games = store ? &*store : nullptr;
     if (options.listGames) return listGames(games);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -165,6 +166,9 @@ int monkeyMain(int argc, char** argv, const tw::SimConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Scenarios read dates as UTC, the players' local time of a run anywhere.
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
     tw::SimConfig config;
     config.registerScreens = [](tw::Engine& engine) {
         tw::registerAllScreens(engine);

@@ -351,7 +351,8 @@
   };
 
   // ---- Input. Pointer events of one frame are handed over together, in
-  // the order of their timestamps (two players pressing at once).
+  // the order of their timestamps (two players pressing at once). Their
+  // times are their own timestamps, so the wait costs a press nothing.
   let pending = [];
   let flushQueued = false;
   function flush() {
@@ -369,10 +370,12 @@
       const r = canvas.getBoundingClientRect();
       pending.push({ kind, id: e.pointerId, x: Math.round((e.clientX - r.left) * dpr),
                      y: Math.round((e.clientY - r.top) * dpr), t: Math.round(e.timeStamp * 1000) });
+      // Handed over at the second animation frame after the first: events
+      // a frame's input may still be bringing are in by then.
       if (!flushQueued) {
         flushQueued = true;
-        requestAnimationFrame(flush);
-        setTimeout(flush, 50);  // a hidden page gets no animation frames
+        requestAnimationFrame(() => requestAnimationFrame(flush));
+        setTimeout(flush, 100);  // a hidden page gets no animation frames
       }
     };
   }

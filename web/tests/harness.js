@@ -78,6 +78,19 @@ async function openApp(site, viewport) {
       await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ ...p, id }], timestamp: at });
       await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [], timestamp: at + 0.04 });
     },
+    // Fingers down one after another, each with its own timestamp, then all up.
+    async touches(list) {
+      // Sent without waiting for each other, so they reach the page in one frame.
+      const down = [];
+      const sent = [];
+      for (const [n, t] of list.entries()) {
+        down.push({ ...app.centre(t), id: n + 1 });
+        sent.push(cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: down.slice(), timestamp: t.at }));
+      }
+      await Promise.all(sent);
+      const latest = Math.max(...list.map((t) => t.at));
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [], timestamp: latest + 0.04 });
+    },
     async tap(which) {
       await app.touch(which);
       await new Promise((r) => setTimeout(r, 400));  // the buttons' press animations
@@ -98,6 +111,18 @@ async function openApp(site, viewport) {
         get.onsuccess = () => { resolve(get.result); r.result.close(); };
       };
     }), key),
+    setPref: (key, value) => page.evaluate((k, v) => new Promise((resolve) => {
+      const r = indexedDB.open("tockwise");
+      r.onsuccess = () => {
+        const tx = r.result.transaction("prefs", "readwrite", { durability: "strict" });
+        tx.objectStore("prefs").put(v, k);
+        tx.oncomplete = () => { r.result.close(); resolve(); };
+      };
+    }), key, value),
+    async reload() {
+      await page.reload({ waitUntil: "load" });
+      await page.waitForFunction(() => window.tockwise || window.tockwiseFailed, { timeout: 15000 });
+    },
     shot: (file) => page.screenshot({ path: file }),
     async close() {
       await browser.close();

@@ -9,6 +9,7 @@
 #include <SDL_syswm.h>
 
 #include "backends/desktop/system_clocks.h"
+#include "backends/desktop/window_placement.h"
 #include "backends/desktop/x11_clipboard.h"
 #include "engine/text.h"
 
@@ -71,13 +72,20 @@ bool DesktopWindow::open(const std::string& title, int width, int height) {
     }
     // The window system's own events, for the time it stamped each press with.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    // The first window fits the primary screen's work area, title bar and all.
+    ScreenRect first{0, 0, width, height};
+    if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        first = firstWindowPlace(width, height, {usable.x, usable.y, usable.w, usable.h}, kAssumedFrame);
+    else
+        first.x = first.y = SDL_WINDOWPOS_CENTERED;
+    window_ = SDL_CreateWindow(title.c_str(), first.x, first.y, first.w, first.h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::fprintf(stderr, "tockwise: window: cannot open: %s\n", SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 240, 320);
+    frameCheckPending_ = true;
     // SDL holds the screen saver off by default; the run loop does so only while a clock runs.
     SDL_EnableScreenSaver();
     SDL_StopTextInput();  // on until a field is focused
@@ -128,6 +136,8 @@ bool DesktopWindow::handle(const SDL_Event& e) {
             closeRequested_ = true;
             return true;
         case SDL_WINDOWEVENT:
+            // A window manager tells its frame only once the window is shown.
+            keepFrameOnScreen();
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     makeRenderer();
@@ -183,6 +193,7 @@ bool DesktopWindow::handle(const SDL_Event& e) {
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                 escapeDown_ = false;
+                backTaken_ = false;
                 return true;
             }
             return false;
@@ -228,11 +239,45 @@ void DesktopWindow::setFullscreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+namespace {
+std::vector<ScreenRect> workAreas() {
+    std::vector<ScreenRect> out;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i)
+        if (SDL_Rect r{}; SDL_GetDisplayUsableBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+    return out;
+}
+
+// The frame the window manager draws, once it has said; nothing before that
+// or without a window manager.
+std::optional<FrameRoom> knownFrame(SDL_Window* window) {
+    FrameRoom f;
+    if (SDL_GetWindowBordersSize(window, &f.top, &f.left, &f.bottom, &f.right) != 0 || f == FrameRoom{})
+        return std::nullopt;
+    return f;
+}
+}  // namespace
+
 void DesktopWindow::place(int x, int y, int w, int h) {
     if (!window_) return;
-    SDL_SetWindowSize(window_, w, h);
-    SDL_SetWindowPosition(window_, x, y);
-    windowedPlace_ = SDL_Rect{x, y, w, h};
+    // Clamped to the screens there are now: the place was kept on another desktop.
+    const ScreenRect r = clampWindowPlace({x, y, w, h}, workAreas(), knownFrame(window_).value_or(kAssumedFrame));
+    SDL_SetWindowSize(window_, r.w, r.h);
+    SDL_SetWindowPosition(window_, r.x, r.y);
+    windowedPlace_ = SDL_Rect{r.x, r.y, r.w, r.h};
+    frameCheckPending_ = true;
+}
+
+void DesktopWindow::keepFrameOnScreen() {
+    if (!frameCheckPending_ || !window_ || fullscreen()) return;
+    const std::optional<FrameRoom> frame = knownFrame(window_);
+    if (!frame) return;
+    frameCheckPending_ = false;
+    ScreenRect now;
+    if (!windowedPlace(now.x, now.y, now.w, now.h)) return;
+    const ScreenRect fixed = clampWindowPlace(now, workAreas(), *frame);
+    if (fixed == now) return;
+    SDL_SetWindowSize(window_, fixed.w, fixed.h);
+    SDL_SetWindowPosition(window_, fixed.x, fixed.y);
 }
 
 bool DesktopWindow::windowedPlace(int& x, int& y, int& w, int& h) const {
@@ -299,6 +344,10 @@ bool DesktopWindow::moveKeyFocus(bool backwards) {
 bool DesktopWindow::keyDown(const SDL_KeyboardEvent& key, std::optional<std::int64_t> stamp) {
     SDL_Keycode sym = key.keysym.sym;
     if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+        // As Back on a phone: it closes the advert, panel or question on top
+        // first, and only with nothing to close is it the app's key.
+        if (!key.repeat && !escapeDown_ && engine_ && engine_->queueBack(stamp)) backTaken_ = true;
+        if (backTaken_) return true;
         escapeDown_ = true;
         escapeLatched_ = true;
         return true;
@@ -358,7 +407,10 @@ bool DesktopWindow::isHeld(std::string_view key) const {
     return key == "escape" && (escapeDown_ || escapeLatched_ || scriptEscape_);
 }
 
-void DesktopWindow::holdKey(bool held) { scriptEscape_ = held; }
+void DesktopWindow::holdKey(bool held) {
+    if (held && !scriptEscape_ && engine_ && engine_->queueBack()) return;
+    scriptEscape_ = held;
+}
 
 void DesktopWindow::pointerDown(std::int64_t pointer, int x, int y, std::optional<std::int64_t> stamp) {
     if (!scene_ || !engine_) return;
@@ -438,6 +490,8 @@ bool DesktopWindow::drawnBox(ObjectId id, SDL_Rect& box) const {
         }
     return false;
 }
+
+ObjectId DesktopWindow::hitAt(int x, int y) const { return scene_ ? scene_->hitTest(x, y) : 0; }
 
 void DesktopWindow::draw(Engine& engine) {
     if (!scene_) return;

@@ -236,9 +236,10 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     if (px < 4) return;
     if (drawGlyphLine(item, clip)) return;
     inkDrawn_.erase(item.id);  // drawn whole: its ink is not known
-    const TextureCache::Entry* c = text(item.text, px, label.bold, box.w, label.align, box.w, box.h, color, item.turned);
+    const TextureCache::Entry* c =
+        text(item.text, px, label.bold, box.w, label.align, box.w, box.h, color, item.turned, label.wraps);
     if (!c) return;
-    drawnTexts_.push_back({item.id, box, c->w, c->h, c->shown.empty() ? item.text : c->shown});
+    drawnTexts_.push_back({item.id, box, c->w, c->h, c->shown.empty() ? item.text : c->shown, c->px});
     const SDL_Rect dst = linePlace(item, c->w, c->h);
     SDL_RenderSetClipRect(renderer_, &clip);
     copy(*c, nullptr, dst, item.opacity);
@@ -246,7 +247,7 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
 
 bool SceneRenderer::planGlyphLine(const DrawItem& item, GlyphPlan& plan) {
     plan = {};
-    if (!item.object->label || !isGlyphLine(item.text)) return false;
+    if (!item.object->label || item.object->label->wraps || !isGlyphLine(item.text)) return false;
     const Label& label = *item.object->label;
     const Color color = item.ink ? *item.ink : label.color;
     const SDL_Rect& box = item.box;
@@ -285,7 +286,8 @@ bool SceneRenderer::planGlyphLine(const DrawItem& item, GlyphPlan& plan) {
 bool SceneRenderer::drawGlyphLine(const DrawItem& item, const SDL_Rect& clip) {
     GlyphPlan plan;
     if (!planGlyphLine(item, plan)) return false;
-    drawnTexts_.push_back({item.id, item.box, plan.lineW, plan.lineH, item.text});
+    drawnTexts_.push_back({item.id, item.box, plan.lineW, plan.lineH, item.text,
+                           static_cast<int>(std::lround(item.object->label->size * item.box.h))});
     SDL_RenderSetClipRect(renderer_, &clip);
     for (const auto& [c, at] : plan.glyphs) copy(*c, nullptr, at, item.opacity);
     inkDrawn_[item.id] = {item.box, item.text, plan.ink};
@@ -458,8 +460,8 @@ const TextureCache::Entry* SceneRenderer::rounded(int w, int h, int radius, Colo
 }
 
 const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, bool bold, int wrap, Align align,
-                                                 int maxW, int maxH, Color tint, bool turned) {
-    std::string key = "t:" + std::to_string(px) + ":" + (bold ? "b" : "r") + ":" + std::to_string(wrap) + ":" +
+                                                 int maxW, int maxH, Color tint, bool turned, bool wraps) {
+    std::string key = "t:" + std::to_string(px) + ":" + (bold ? "b" : "r") + (wraps ? "w" : "") + ":" + std::to_string(wrap) + ":" +
                       std::to_string(static_cast<int>(align)) + ":" + std::to_string(maxW) + "x" +
                       std::to_string(maxH) + TextureCache::lookKey(tint, turned) + ":" + str;
     if (const TextureCache::Entry* c = cache_.find(key)) return drawable(c);
@@ -467,7 +469,7 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
     const SDL_Color ink{tint.r, tint.g, tint.b, tint.a};
     const Color plain{255, 255, 255, 255};
     SDL_Surface* s = nullptr;
-    if (str.find('\n') == std::string::npos || wrap <= 0) {
+    if ((!wraps && str.find('\n') == std::string::npos) || wrap <= 0) {
         // One line: the size that fits the box, down to a legible minimum,
         // then the end cut off behind an ellipsis.
         TextFit fit = fitLine(fonts_, str, px, bold, maxW, maxH);
@@ -475,6 +477,7 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
             s = renderLine(font, fit.text, ink, LineDirection::LeftToRight);
         TextureCache::Entry* c = cache_.remember(std::move(key), s, plain, turned);
         c->shown = fit.text;
+        c->px = fit.px;
         return drawable(c);
     } else {
         // Lines the text breaks itself: each set as a paragraph, smaller until it fits.
@@ -494,7 +497,9 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
             s = render(px);
         }
     }
-    return drawable(cache_.remember(std::move(key), s, plain, turned));
+    TextureCache::Entry* c = cache_.remember(std::move(key), s, plain, turned);
+    c->px = px;
+    return drawable(c);
 }
 
 }  // namespace tw

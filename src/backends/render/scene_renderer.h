@@ -59,6 +59,7 @@ public:
         SDL_Rect box{};
         int w = 0, h = 0;
         std::string text;  // as drawn, after any cut
+        int px = 0;        // the font size it was set at
     };
     const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
 
@@ -87,8 +88,9 @@ private:
     const TextureCache::Entry* rounded(int w, int h, int radius, Color tint);
     // A field's text as drawn: its end, as much as fills innerW, in px.
     const TextureCache::Entry* fieldEnd(const std::string& shown, int px, int innerW, Color tint, bool turned);
+    // `wraps`: breaks between words at `wrap` pixels (see Label::wraps).
     const TextureCache::Entry* text(const std::string& text, int px, bool bold, int wrap, Align align, int maxW, int maxH,
-                       Color tint, bool turned);
+                       Color tint, bool turned, bool wraps = false);
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
