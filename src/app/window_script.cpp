@@ -117,7 +117,7 @@ int runWindowScript(const Scenario& scenario, Engine& engine, DesktopWindow& win
         });
         if (wrong.empty()) return;
         ++advertFaults;
-        std::printf("%s:%d: %s\n", path.c_str(), command.line, wrong.c_str());
+        std::printf("%s:%d: %s\n", scenario.file.c_str(), command.line, wrong.c_str());
     };
     ScenarioRunner runner(host, {[](const std::string& line) { std::printf("%s\n", line.c_str()); },
                                  [](const std::string& text) { std::printf("%s\n", text.c_str()); }});
