@@ -448,11 +448,14 @@
         locateFile: (path) => path,
         print: (line) => console.log(line),
         printErr: (line) => console.warn(line),
-        onAbort: (what) => fail("Tockwise stopped: " + what + ". Reload the page to start again."),
+        onAbort: (what) => {
+          console.error("tockwise: aborted:", what);
+          if (app) fail("Tockwise stopped because of an error. Reload the page to start again.");
+        },
       });
     } catch (e) {
-      fail("Tockwise could not load a file it needs (tockwise-web.wasm): " + (e && e.message ? e.message : e) +
-           ". Check the connection and reload the page.");
+      console.error("tockwise: loading the module failed:", e);
+      fail("Tockwise could not load a file it needs (tockwise-web.wasm). Check the connection and reload the page.");
       return;
     }
     module.host = host;
@@ -471,6 +474,9 @@
       dpr: () => dpr,
     };
   }
+
+  // Offline: the service worker keeps every file of the app (sw.js).
+  if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
 
   // The module's script, loaded here so a missing file is said on the page.
   const script = document.createElement("script");
