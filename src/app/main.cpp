@@ -6,11 +6,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/build_config.h"
+#include "app/named_files.h"
 #include "app/options.h"
 #include "app/record_commands.h"
 #include "app/scene_colors.h"
@@ -31,6 +33,8 @@
 #include "backends/desktop/xdg_share_sheet.h"
 #include "backends/sqlite/game_store.h"
 #include "backends/sqlite/sqlite_store.h"
+#include "driver/scenario.h"
+#include "engine/file_read.h"
 #include "engine/png.h"
 #include "game/prefs_keys.h"
 #include "screens/build_settings.h"
@@ -48,6 +52,12 @@ bool saveScreenshot(tw::DesktopWindow& window, const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return !png.empty() && static_cast<bool>(out);
+}
+
+// SDL's drivers that draw into memory only.
+bool showsOnScreen(const char* videoDriver) {
+    const std::string driver = videoDriver ? videoDriver : "";
+    return !driver.empty() && driver != "offscreen" && driver != "dummy" && driver != "evdev";
 }
 
 }  // namespace
@@ -71,7 +81,21 @@ int main(int argc, char** argv) {
         std::printf("tockwise %s\n", tw::config::version);
         return 0;
     }
+    if (!tw::checkNamedFiles(options, error)) {
+        std::fprintf(stderr, "tockwise: %s\n", error.c_str());
+        return 1;
+    }
     if (tw::isRecordCommand(options)) return tw::runRecordCommand(options);
+    // Read before anything opens: a script that can't be read starts nothing.
+    tw::Scenario script;
+    if (!options.script.empty()) {
+        std::string text, why;
+        if (!tw::readRegularFile(options.script, text, why)) {
+            std::fprintf(stderr, "tockwise: cannot read %s: %s\n", options.script.c_str(), why.c_str());
+            return 1;
+        }
+        script = tw::parseScenario(text, options.script);
+    }
     std::string control;
     if (options.control) {
         tw::timing::ParseResult parsed = tw::timing::parseTimeControl(*options.control);
@@ -82,10 +106,19 @@ int main(int argc, char** argv) {
         control = tw::timing::formatTimeControl(std::get<tw::timing::TimeControl>(parsed));
     }
 
-    tw::SqlitePreferenceStore prefs(options.prefsPath.empty() ? tw::defaultPreferencesPath() : options.prefsPath);
-    tw::GameStore games(options.gamesPath.empty() ? tw::defaultGamesPath() : options.gamesPath);
     tw::DesktopWindow window(tw::appPictures());
     if (!window.open("Tockwise", options.width, options.height)) return 1;
+    // Without a display SDL falls back to a driver that shows nothing: the
+    // app would run unseen until killed. Running without one is tockwise-sim's.
+    if (!showsOnScreen(SDL_GetCurrentVideoDriver())) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "tockwise: cannot open a display (%s%s); tockwise-sim runs the app without one\n",
+                     display && *display ? "DISPLAY=" : "DISPLAY is not set", display && *display ? display : "");
+        return 1;
+    }
+    // Opened once there is a window: a start that cannot show one leaves no files.
+    tw::SqlitePreferenceStore prefs(options.prefsPath.empty() ? tw::defaultPreferencesPath() : options.prefsPath);
+    tw::GameStore games(options.gamesPath.empty() ? tw::defaultGamesPath() : options.gamesPath);
     window.setSceneColors(tw::appSceneColors());
     // The window's place and the sound switches from the last run (not for scripted runs).
     const std::string settingsPath = options.script.empty() ? tw::defaultDesktopSettingsPath() : std::string();
@@ -144,7 +177,7 @@ int main(int argc, char** argv) {
         tw::RunLoop loop(engine, window, &wake);
         loop.setAfterFrame([&audio] { audio.closeIdleDevices(); });
         if (!options.script.empty()) {
-            status = tw::runWindowScript(options.script, engine, window, loop, network);
+            status = tw::runWindowScript(script, engine, window, loop, network);
         } else {
             if (!control.empty()) {
                 // As choosing it in the menu would: Restart plays it again.

@@ -1,9 +1,30 @@
 #include "app/options.h"
 
-#include <cstdio>
-#include <cstring>
+#include <string_view>
 
 namespace tw {
+
+namespace {
+
+// A side of --size: digits only, read in full before it is narrowed to int.
+bool parseSide(std::string_view text, int& out) {
+    if (text.empty() || text.size() > 5) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 240 || value > 8192) return false;
+    out = value;
+    return true;
+}
+
+bool parseSize(std::string_view text, int& w, int& h) {
+    std::size_t x = text.find('x');
+    return x != std::string_view::npos && parseSide(text.substr(0, x), w) && parseSide(text.substr(x + 1), h);
+}
+
+}  // namespace
 
 const char* usageText() {
     return "Usage: tockwise [OPTION]...\n"
@@ -36,7 +57,7 @@ bool parseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = a + " needs a value";
                 return false;
             }
@@ -79,9 +100,7 @@ bool parseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             std::string s;
             if (!value(s)) return false;
             int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 240 || h < 240 || w > 8192 ||
-                h > 8192) {
+            if (!parseSize(s, w, h)) {
                 error = "--size wants WxH between 240 and 8192, not " + s;
                 return false;
             }

@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "backends/sqlite/game_store.h"
+#include "engine/file_read.h"
 #include "record/csv.h"
 #include "record/pgn_merge.h"
 
@@ -69,11 +68,9 @@ std::optional<record::Game> loadGame(GameStore* store, const std::string& ref, c
 }
 
 int mergeClock(GameStore* store, const AppOptions& options, const std::string& path) {
-    std::ifstream in(options.mergeClockPgn, std::ios::binary);
-    std::string pgn;
-    if (in.is_open()) pgn.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        std::fprintf(stderr, "tockwise: cannot read %s\n", options.mergeClockPgn.c_str());
+    std::string pgn, why;
+    if (!readRegularFile(options.mergeClockPgn, pgn, why)) {
+        std::fprintf(stderr, "tockwise: cannot read %s: %s\n", options.mergeClockPgn.c_str(), why.c_str());
         return kNotFound;
     }
     std::optional<record::Game> game = loadGame(store, options.mergeClockGame, path);
@@ -84,7 +81,14 @@ int mergeClock(GameStore* store, const AppOptions& options, const std::string& p
                      merged.error.c_str());
         return kNotFound;
     }
-    if (merged.status == record::PgnMerge::Status::CountMismatch) {
+    for (const std::string& warning : merged.warnings)
+        std::fprintf(stderr, "tockwise: %s: %s\n", options.mergeClockPgn.c_str(), warning.c_str());
+    if (merged.status == record::PgnMerge::Status::CountMismatch && merged.fileMoves == merged.recordedPresses) {
+        std::fprintf(stderr, "tockwise: %s: the sides' moves differ from game %lld's: %s; %s\n",
+                     options.mergeClockPgn.c_str(), static_cast<long long>(game->id), merged.error.c_str(),
+                     options.force ? "merged the moves both have (--force)" : "nothing written (--force merges anyway)");
+        if (!options.force) return kCountMismatch;
+    } else if (merged.status == record::PgnMerge::Status::CountMismatch) {
         int difference = merged.fileMoves - merged.recordedPresses;
         std::fprintf(stderr, "tockwise: %s has %d moves but game %lld recorded %d press%s: %d more in the %s; %s\n",
                      options.mergeClockPgn.c_str(), merged.fileMoves, static_cast<long long>(game->id),
@@ -121,11 +125,12 @@ int runRecordCommand(const AppOptions& options) {
     }
 
     const std::string path = options.gamesPath.empty() ? defaultGamesPath() : options.gamesPath;
-    // Reading the record never creates it.
+    // Reading the record never creates, renames or writes it; a file that is
+    // not a games file is refused.
     std::optional<GameStore> store;
     if (::access(path.c_str(), F_OK) == 0) {
-        store.emplace(path);
-        if (!store->durable()) return kNotFound;  // the store has said why
+        store.emplace(path, GameStore::Access::Read);
+        if (!store->refusal().empty()) return kNotFound;  // the store has said why
     }
     GameStore* games = store ? &*store : nullptr;
     if (options.listGames) return listGames(games);

@@ -3,13 +3,17 @@
 // `--monkey SEED EVENTS [--out FILE] [--render]` runs the monkey instead;
 // `--monkey-script SEED EVENTS` prints a window-safe monkey run as a scenario;
 // `--monkey-replay FILE` runs a file's events with the monkey's checks.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <limits>
 #include <memory>
 #include <string_view>
 
 #include "driver/monkey.h"
 #include "driver/sim_driver.h"
+#include "engine/file_read.h"
 #include "game/game_manager.h"
 #include "game/prefs_keys.h"
 #include "screens/screens.h"
@@ -62,20 +66,47 @@ tw::MonkeyApp monkeyApp() {
     return app;
 }
 
+// Digits only, read in full before anything is narrowed: strtoull would take
+// "-5" as a huge count and saturate an overlong one.
 bool parseCount(const char* text, unsigned long long& out) {
-    char* end = nullptr;
-    out = std::strtoull(text, &end, 10);
-    return end && end != text && *end == '\0';
+    constexpr unsigned long long kMax = std::numeric_limits<unsigned long long>::max();
+    out = 0;
+    if (!*text) return false;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        const unsigned digit = unsigned(*c - '0');
+        if (out > (kMax - digit) / 10) return false;
+        out = out * 10 + digit;
+    }
+    return true;
 }
+
+// Seconds from 0 to a day; what strtod can't read whole is no number.
+bool parseSeconds(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return *text && end && *end == '\0' && std::isfinite(out) && out >= 0 && out <= 86400;
+}
+
+constexpr unsigned long long kMaxMonkeyEvents = 1'000'000'000;
 
 int monkeyMain(int argc, char** argv, const tw::SimConfig& config) {
     const std::string_view mode = argv[1];
     const bool replay = mode == "--monkey-replay";
     const int firstOption = replay ? 3 : 4;
     unsigned long long seed = 0, events = 0;
-    if (argc < firstOption || (!replay && (!parseCount(argv[2], seed) || !parseCount(argv[3], events)))) {
+    if (argc < firstOption) {
         std::fprintf(stderr, "usage: tockwise-sim --monkey|--monkey-script SEED EVENTS [--out FILE] [--shrink SECONDS] [--ignore INVARIANT] [--render]\n"
                              "       tockwise-sim --monkey-replay FILE [--render]\n");
+        return 2;
+    }
+    if (!replay && !parseCount(argv[2], seed)) {
+        std::fprintf(stderr, "tockwise-sim: %s: SEED must be a whole number from 0, not '%s'\n", argv[1], argv[2]);
+        return 2;
+    }
+    if (!replay && (!parseCount(argv[3], events) || events > kMaxMonkeyEvents)) {
+        std::fprintf(stderr, "tockwise-sim: %s: EVENTS must be a whole number from 0 to %llu, not '%s'\n", argv[1],
+                     kMaxMonkeyEvents, argv[3]);
         return 2;
     }
     tw::MonkeyOptions options;
@@ -101,13 +132,26 @@ int monkeyMain(int argc, char** argv, const tw::SimConfig& config) {
     };
 #endif
     for (int i = firstOption; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--out" && i + 1 < argc) {
+        const std::string_view option = argv[i];
+        const bool takesValue = option == "--out" || option == "--ignore" || option == "--shrink";
+        if (takesValue && (i + 1 >= argc || !*argv[i + 1])) {
+            std::fprintf(stderr, "tockwise-sim: %s needs a value\n", argv[i]);
+            return 2;
+        }
+        if (option == "--out") {
             options.outPath = argv[++i];
-        } else if (std::string_view(argv[i]) == "--ignore" && i + 1 < argc) {
+            if (std::string why = tw::notARegularFile(options.outPath); !why.empty()) {
+                std::fprintf(stderr, "tockwise-sim: cannot use %s for --out: it %s\n", argv[i], why.c_str());
+                return 2;
+            }
+        } else if (option == "--ignore") {
             options.ignore.emplace_back(argv[++i]);
-        } else if (std::string_view(argv[i]) == "--shrink" && i + 1 < argc) {
-            options.shrinkSeconds = std::atof(argv[++i]);
-        } else if (std::string_view(argv[i]) == "--render" && config.rasteriser) {
+        } else if (option == "--shrink") {
+            if (!parseSeconds(argv[++i], options.shrinkSeconds)) {
+                std::fprintf(stderr, "tockwise-sim: --shrink wants seconds from 0 to 86400, not '%s'\n", argv[i]);
+                return 2;
+            }
+        } else if (option == "--render" && config.rasteriser) {
             options.rasteriser = config.rasteriser;
         } else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
@@ -122,6 +166,9 @@ int monkeyMain(int argc, char** argv, const tw::SimConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Scenarios read dates as UTC, the players' local time of a run anywhere.
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
     tw::SimConfig config;
     config.registerScreens = [](tw::Engine& engine) {
         tw::registerAllScreens(engine);

@@ -9,15 +9,15 @@
 #include <string>
 
 #include "app/scene_colors.h"
-#include "backends/desktop/house_ads.h"
-#include "build_config.h"
 #include "art/app_pictures.h"
+#include "backends/desktop/house_ads.h"
+#include "backends/desktop/sound_synth.h"
 #include "backends/web/canvas_window.h"
-#include "engine/component.h"
 #include "backends/web/web_loop.h"
 #include "backends/web/web_services.h"
+#include "engine/component.h"
 #include "game/prefs_keys.h"
-#include "backends/desktop/sound_synth.h"
+#include "screens/build_settings.h"
 #include "screens/screens.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/switchable_network.h"
+#include "driver/monkey_checker.h"
 #include "driver/scenario.h"
 #include "driver/scenario_host.h"
 #include "driver/scenario_runner.h"
@@ -103,16 +104,21 @@ private:
 
 }  // namespace
 
-int runWindowScript(const std::string& path, Engine& engine, DesktopWindow& window, RunLoop& loop,
+int runWindowScript(const Scenario& scenario, Engine& engine, DesktopWindow& window, RunLoop& loop,
                     SwitchableNetwork& network) {
-    Scenario scenario;
-    std::string error;
-    if (!loadScenarioFile(path, scenario, error)) {
-        std::printf("%s: %s\n", path.c_str(), error.c_str());
-        std::printf("0 passed, 1 failed\n");
-        return 1;
-    }
     WindowHost host(engine, window, loop, network);
+    // Checked after every line: an advert that pauses the app is on top and
+    // its button is where a real click lands.
+    int advertFaults = 0;
+    auto checkAdvert = [&](const Command& command) {
+        const std::string wrong = monkeyAdvertOnTop(engine, [&window](Object& button) {
+            SDL_Rect box{};
+            return window.drawnBox(button.id(), box) && window.hitAt(box.x + box.w / 2, box.y + box.h / 2) == button.id();
+        });
+        if (wrong.empty()) return;
+        ++advertFaults;
+        std::printf("%s:%d: %s\n", scenario.file.c_str(), command.line, wrong.c_str());
+    };
     ScenarioRunner runner(host, {[](const std::string& line) { std::printf("%s\n", line.c_str()); },
                                  [](const std::string& text) { std::printf("%s\n", text.c_str()); }});
     for (const Command& command : scenario.commands) {
@@ -124,13 +130,17 @@ int runWindowScript(const std::string& path, Engine& engine, DesktopWindow& wind
             double seconds = std::strtod(command.words[1].text.c_str(), &end);
             if (end && *end == '\0' && seconds >= 0 && seconds < 1e7) {
                 loop.runFor(seconds);
+                window.awaitShown();
+                checkAdvert(command);
                 continue;
             }
         }
         window.awaitShown();
         runner.execute(command);
+        checkAdvert(command);
     }
     ScenarioTally tally = runner.tally();
+    tally.failed += advertFaults;
     std::printf("%d passed, %d failed\n", tally.passed, tally.failed);
     std::fflush(stdout);
     return tally.failed ? 1 : 0;

@@ -16,6 +16,14 @@ bool digits(std::string_view s, std::size_t n) {
     return s.size() == n && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool anyButton(Object& o, const std::function<bool(Object&)>& hittable) {
+    if (!o.activeSelf()) return false;
+    if (o.button && o.button->interactable && hittable(o)) return true;
+    for (auto& child : o.children())
+        if (anyButton(*child, hittable)) return true;
+    return false;
+}
+
 // Reads the few described members the checks need; names may be temporaries.
 class FieldReader : public Inspector {
 public:
@@ -144,6 +152,20 @@ void MonkeyChecker::beforeFrame(float dt) {
     shareTapPending_ = false;
 }
 
+std::string monkeyAdvertOnTop(Engine& engine, const std::function<bool(Object&)>& hittable) {
+    if (!engine.suspended()) return {};
+    Object* advert = engine.find(engine.suspendedBy());
+    if (!advert) return {};  // gone: the engine resumes at the next frame
+    if (!advert->activeInHierarchy()) return "the advert that pauses the app is hidden";
+    Object* top = nullptr;
+    for (auto& child : engine.root().children())
+        if (child->activeSelf()) top = child.get();
+    if (advert->parent() != &engine.root() || top != advert)
+        return "the advert that pauses the app is under " + (top ? "\"" + top->name() + "\"" : std::string("nothing"));
+    if (!anyButton(*advert, hittable)) return "the advert that pauses the app has no button a tap can reach";
+    return {};
+}
+
 void MonkeyChecker::afterFrame() {
     ++frames_;
     const std::string& screen = backend_.engine().currentScreen();
@@ -163,6 +185,8 @@ void MonkeyChecker::afterFrame() {
         if (c->className() == app_.tournament.component) checkTournament(*c);
         else checkGame(*c);
     }
+    if (std::string wrong = monkeyAdvertOnTop(backend_.engine(), [](Object&) { return true; }); !wrong.empty())
+        fail("advert not on top", wrong, "");
     checkPrefs();
     checkJournal();
     delivered_.clear();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +27,12 @@ namespace tw {
 bool monkeyValidUtf8(std::string_view text);
 bool monkeyPlainFigure(std::string_view text);
 bool monkeyClockFigure(std::string_view text);
+
+// While the app is suspended under an advert, that advert is drawn above
+// everything (the last active object on the root) and one of its buttons can
+// be hit: `hittable` says whether a pointer reaches a button (headless:
+// active and interactable is enough). Returns what is wrong, or "" when it holds.
+std::string monkeyAdvertOnTop(Engine& engine, const std::function<bool(Object& button)>& hittable);
 
 struct MonkeyViolation {
     std::string invariant;  // a short name, the same for the same fault

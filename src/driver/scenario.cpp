@@ -1,8 +1,6 @@
 #include "driver/scenario.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "engine/file_read.h"
 
 namespace tw {
 
@@ -84,19 +82,13 @@ Scenario parseScenario(std::string_view text, const std::string& file) {
 }
 
 bool loadScenarioFile(const std::string& path, Scenario& out, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = "cannot open " + path + " (not a file)";
+    std::string text, why;
+    if (!readRegularFile(path, text, why)) {
+        // A missing file keeps the words the driver has always printed for it.
+        error = why == "no such file" ? "cannot open " + path + " (not a file)" : "cannot read " + path + ": " + why;
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = parseScenario(text.str(), path);
+    out = parseScenario(text, path);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "driver/headless_host.h"
 #include "driver/scenario_runner.h"
 #include "driver/scenario_verbs.h"
+#include "engine/file_read.h"
 
 namespace tw {
 
@@ -46,7 +47,7 @@ int runSimulator(int argc, char** argv, const SimConfig& config) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (a == "--prefs") {
-            if (++i >= argc) return usage("--prefs needs a path");
+            if (++i >= argc || !*argv[i]) return usage("--prefs needs a path");
             prefsPath = argv[i];
         } else if (a == "--no-render") {
             withoutRenderer = true;
@@ -64,6 +65,11 @@ int runSimulator(int argc, char** argv, const SimConfig& config) {
         }
     }
     if (files.empty()) return usage("no scenario file given");
+    // The store is removed before each file: only ever a store file of its own.
+    if (std::string why = prefsPath.empty() ? std::string() : notARegularFile(prefsPath); !why.empty()) {
+        std::fprintf(stderr, "tockwise-sim: cannot use %s for --prefs: it %s\n", prefsPath.c_str(), why.c_str());
+        return 2;
+    }
     if (!prefsPath.empty() && !config.openDurableStore)
         return usage("--prefs: this build has no durable preference store (tw_sqlite was not built)");
 

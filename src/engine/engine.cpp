@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <utility>
 #include <cassert>
 #include <limits>
 
@@ -121,6 +122,18 @@ int Engine::queueKeyAction(std::string_view action, std::optional<std::int64_t> 
     });
     for (ObjectId id : targets) queueClick(id, atUs);
     return static_cast<int>(targets.size());
+}
+
+bool Engine::queueBack(std::optional<std::int64_t> atUs) {
+    ObjectId top = 0;
+    forEachObject(*root_, [&](Object& o) {
+        if (!o.button || !o.button->interactable || !o.activeInHierarchy()) return;
+        if (std::find(o.button->keys.begin(), o.button->keys.end(), "back") == o.button->keys.end()) return;
+        if (suspendedBy_ && !underOverlay(&o)) return;
+        top = o.id();  // drawn after the ones before it
+    });
+    if (top) queueClick(top, atUs);
+    return top != 0;
 }
 
 std::int64_t Engine::rawClockUs() const { return services_.clock ? services_.clock->nowUs() : 0; }
@@ -313,7 +326,7 @@ void Engine::performLoad(const std::string& name) {
     for (Object* o : old) forEachComponent(*o, [](Component& c) { c.runDisable(); });
     for (Object* o : old) root_->destroyChild(o);
 
-    currentScreen_ = name;
+    previousScreen_ = std::exchange(currentScreen_, name);
     std::size_t firstNew = root_->children().size();
     building_ = true;
     Object& screen = root_->addChild(name);

@@ -50,6 +50,8 @@ public:
     // Builds a screen at once, outside any frame (start-up and tests).
     void loadScreenNow(const std::string& name);
     const std::string& currentScreen() const { return currentScreen_; }
+    // The screen the current one was loaded from ("" for the first).
+    const std::string& previousScreen() const { return previousScreen_; }
     void quit();
     bool quitRequested() const { return quit_; }
 
@@ -83,6 +85,11 @@ public:
     // to it that is active in the hierarchy and interactable now (delivery
     // checks both again). Returns how many clicks were queued.
     int queueKeyAction(std::string_view action, std::optional<std::int64_t> atUs = std::nullopt);
+    // The Back key (Escape): a click on the topmost button bound to "back"
+    // that is active and interactable (under the advert that suspends the
+    // app, if one does), which closes the advert, panel or question it is
+    // on. False when there is none: then Back is the app's own key.
+    bool queueBack(std::optional<std::int64_t> atUs = std::nullopt);
     // While a click's handlers run: that click's timestamp. Otherwise the
     // monotonic clock's reading now, less the time spent suspended (0 without
     // a clock service).
@@ -106,6 +113,7 @@ public:
     void suspendUnder(ObjectId overlay);
     void resume();
     bool suspended() const { return suspendedBy_ != 0; }
+    ObjectId suspendedBy() const { return suspendedBy_; }  // 0 when not suspended
 
     // Frame scheduling: when something next needs a frame. Components call
     // wakeAt() during update() to say when their display next changes.
@@ -151,6 +159,7 @@ private:
     std::function<void(const std::string&)> trace_;
     std::map<std::string, ScreenBuilder> screens_;
     std::string currentScreen_;
+    std::string previousScreen_;
     std::string pendingLoad_;
     bool loadPending_ = false;
     bool quit_ = false;

@@ -50,6 +50,9 @@ struct Label {
     float size = 0.5f;  // glyph height as a fraction of the object's height
     Align align = Align::Center;
     bool bold = false;
+    // Breaks between words onto as many lines as the box holds at `size`
+    // before it is set smaller; otherwise one line, smaller until it fits.
+    bool wraps = false;
 };
 
 struct Button {

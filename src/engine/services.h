@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +76,16 @@ public:
     virtual std::string documentsDir() = 0;
     // Creates or replaces the file; false (and logged by the backend) on failure.
     virtual bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
+    // Creates the file whole only when nothing has its name yet; never
+    // replaces one, even one made at the same moment by another app.
+    // This default checks the name first; a backend that can do it
+    // atomically does.
+    enum class Created { Written, Exists, Failed };
+    virtual Created createFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return Created::Exists;
+        return writeFile(path, bytes) ? Created::Written : Created::Failed;
+    }
 };
 
 class UrlOpener {

@@ -52,6 +52,36 @@ std::string describeControl(const timing::TimeControl& c) {
     return out;
 }
 
+std::string shortControl(std::string_view text) {
+    const timing::ParseResult r = timing::parseTimeControl(text);
+    const auto* c = std::get_if<timing::TimeControl>(&r);
+    if (!c) return std::string(text);
+    constexpr Micros kMinute = 60 * timing::kMicrosPerSecond;
+    if (!c->hourglass && c->stages.size() == 1 && c->overtime.kind == timing::OvertimeKind::None) {
+        const timing::Stage& st = c->stages.front();
+        const bool plain = st.addition == timing::Addition::None || st.addition == timing::Addition::Fischer;
+        if (st.moves == 0 && plain && st.time > 0 && st.time % kMinute == 0)
+            return std::to_string(st.time / kMinute) + "+" + std::to_string(st.additionTime / timing::kMicrosPerSecond);
+    }
+    return timing::formatTimeControl(*c, timing::TimeUnits::Suffixed);
+}
+
+std::optional<std::string> minutesReading(std::string_view text) {
+    // Units written anywhere mean the player chose them.
+    if (text.find_first_of("hms") != std::string_view::npos) return std::nullopt;
+    const timing::ParseResult r = timing::parseTimeControl(text);
+    const auto* c = std::get_if<timing::TimeControl>(&r);
+    if (!c || c->stages.empty()) return std::nullopt;
+    const Micros main = c->stages.front().time;
+    if (main <= 0 || main >= 60 * timing::kMicrosPerSecond) return std::nullopt;
+    timing::TimeControl minutes = *c;
+    for (timing::Stage& st : minutes.stages) st.time *= 60;
+    const std::string reading = timing::formatTimeControl(minutes, timing::TimeUnits::Suffixed);
+    // Read so, it may be over the limit for a side.
+    if (!std::holds_alternative<timing::TimeControl>(timing::parseTimeControl(reading))) return std::nullopt;
+    return reading;
+}
+
 std::string describeSide(const timing::TimeControl& c, const timing::SideView& v, bool started) {
     std::string line;
     const timing::StageAt at = timing::stageForMove(c, v.moves + 1);

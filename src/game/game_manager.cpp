@@ -6,6 +6,7 @@
 
 #include "ads/interstitial_ad_scene.h"
 #include "engine/engine.h"
+#include "game/board_result.h"
 #include "game/clock_figures.h"
 #include "game/referenced_objects.h"
 #include "record/game_history.h"
@@ -71,6 +72,56 @@ void GameManager::describe(Inspector& ins) {
     ins.handler("confirmationYesClick", [this] { confirmationYesClick(); });
     ins.handler("confirmationNoClick", [this] { confirmationNoClick(); });
     ins.handler("OnReviewClick", [this] { OnReviewClick(); });
+    ins.ref("resultBtn", resultBtn);
+    ins.ref("resultPanel", resultPanel);
+    ins.ref("resultLabel", resultLabel);
+    ins.field("decided", decided);
+    ins.handler("OnResultClick", [this] { OnResultClick(); });
+    ins.handler("OnResultCancelClick", [this] { OnResultCancelClick(); });
+    for (std::size_t i = 0; i < kBoardResults.size(); ++i)
+        ins.handler("OnResult" + std::to_string(i + 1) + "Click", [this, i] { OnResultPick(int(i) + 1); });
+}
+
+// ---- the result at the board ----
+
+void GameManager::showResultButton() {
+    if (!resultBtn) return;  // a screen without the result at the board
+    const bool over = (gameOver1 && gameOver1->activeSelf()) || (gameOver2 && gameOver2->activeSelf());
+    const bool asked = (confirmationScreen && confirmationScreen->activeSelf()) ||
+                       (resultPanel && resultPanel->activeSelf()) || (timeSetting && timeSetting->activeSelf());
+    setShown(resultBtn, !decided && !asked && start && (pause || over) && (record_.recording() || over));
+}
+
+void GameManager::OnResultClick() {
+    refs::playClick(*this, btnClickSound);
+    if (decided || !resultBtn || !resultBtn->activeSelf()) return;
+    setShown(resultPanel, true);
+    showResultButton();
+}
+
+void GameManager::OnResultCancelClick() {
+    refs::playClick(*this, btnClickSound);
+    setShown(resultPanel, false);
+    showResultButton();
+}
+
+void GameManager::OnResultPick(int choice) {
+    refs::playClick(*this, btnClickSound);
+    if (!resultPanel || !resultPanel->activeSelf() || choice < 1 || choice > int(kBoardResults.size())) return;
+    const BoardResult& given = kBoardResults[std::size_t(choice - 1)];
+    setShown(resultPanel, false);
+    record_.giveResult(given.result, given.reason);
+    decided = true;
+    // Ended on the board: the clocks stand as they are.
+    pause = true;
+    if (resultLabel) {
+        setText(resultLabel, given.text);
+        setShown(resultLabel, true);
+    }
+    setShown(pauseBtn, false);
+    setInteractable(whitePlayer, false);
+    setInteractable(blackPlayer, false);
+    showResultButton();
 }
 
 GameManager::Side GameManager::side(int player) {
@@ -94,6 +145,7 @@ void GameManager::onEnable() {
 }
 
 void GameManager::update() {
+    showResultButton();
     if (services().keys && services().keys->isHeld("escape")) {
         openConfirmation(1, "Are you sure, you want to quit?");
         pause = true;
@@ -126,6 +178,14 @@ void GameManager::gameOver(Side s) {
     setShown(pauseBtn, false);
     setInteractable(whitePlayer, false);
     setInteractable(blackPlayer, false);
+    if (record_.recording()) {
+        // The move time ran out on: from the last press to this frame.
+        timing::PressRecord unfinished;
+        unfinished.side = &s.time == &time1 ? 1 : 2;
+        unfinished.move = record_.plies() / 2 + 1;
+        unfinished.used = std::max<std::int64_t>(0, engine().clockUs() - lastPressUs_);
+        record_.flag(unfinished);
+    }
     endRecord(&s.time == &time1 ? "0-1" : "1-0", "timeup");
 }
 
@@ -232,38 +292,35 @@ void GameManager::beginRecord() {
         std::string n = prefs.getString(key);
         return n.empty() ? std::string(unnamed) : n;
     };
-    recorder->begin({type_.recordType, control, name(keys::whitePlayerName, "White"),
-                     name(keys::blackPlayerName, "Black")});
-    recording_ = true;
+    record_.begin(recorder, services().history,
+                  {type_.recordType, control, name(keys::whitePlayerName, "White"),
+                   name(keys::blackPlayerName, "Black")});
     // The float clock first runs in the next frame, which begins now.
     lastPressUs_ = engine().clockUs();
-    ply_ = 0;
-    recordedId_ = services().history ? services().history->lastId() : 0;
 }
 
 void GameManager::recordPress(Side s, int player, std::int64_t atUs, float before) {
-    GameRecorder* recorder = services().recorder;
-    if (!recording_ || !recorder) return;
-    auto toMs = [](float seconds) { return std::max<std::int64_t>(0, std::llround(double(seconds) * 1000.0)); };
-    RecordedPress p;
-    p.side = player;
-    p.ply = ++ply_;
-    p.usedMs = std::max<std::int64_t>(0, (atUs - lastPressUs_) / 1000);
-    p.clockMs = toMs(s.time);
+    if (!record_.recording()) return;
+    // Whole milliseconds of the float clock, as the record has always kept them.
+    auto toUs = [](float seconds) {
+        return std::max<std::int64_t>(0, std::llround(double(seconds) * 1000.0)) * timing::kMicrosPerMs;
+    };
+    timing::PressRecord r;
+    r.side = player;
+    r.move = record_.plies() / 2 + 1;
+    r.used = std::max<std::int64_t>(0, (atUs - lastPressUs_) / 1000) * timing::kMicrosPerMs;
+    r.clockAfter = r.shownAfter = toUs(s.time);
     // Each-move: the refill is what the move gets back.
-    p.addedMs = rules_.refillAfterMove ? std::max<std::int64_t>(0, p.clockMs - toMs(before)) : 0;
+    r.added = rules_.refillAfterMove ? std::max<std::int64_t>(0, r.clockAfter - toUs(before)) : 0;
     lastPressUs_ = atUs;
-    recorder->press(p);
+    record_.move(r);
 }
 
-void GameManager::endRecord(const char* result, const char* reason) {
-    if (!recording_) return;
-    recording_ = false;
-    if (GameRecorder* recorder = services().recorder) recorder->end(result, reason);
-}
+void GameManager::endRecord(const char* result, const char* reason) { record_.end(result, reason); }
 
 Sequence GameManager::waitForPauseClick() {
     co_await seconds(0);
+    if (decided) co_return;  // ended on the board: nothing resumes
     if (pause) {
         setIconColor(pauseBtn, kPauseReleased);
         pause = false;
@@ -318,13 +375,13 @@ Sequence GameManager::waitForconfirmationYesClick() {
 Sequence GameManager::waitForconfirmationNoClick() {
     co_await seconds(kButtonDelay);
     setShown(confirmationScreen, false);
-    pause = false;
+    pause = decided;  // a game ended on the board stays still
     wakeNextFrame();
 }
 
 Sequence GameManager::waitForReviewClick() {
     co_await seconds(kButtonDelay);
-    services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(recordedId_));
+    services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(record_.gameId()));
     engine().loadScreen(kGameReview);
 }
 

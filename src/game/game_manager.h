@@ -22,6 +22,7 @@
 #include "engine/component.h"
 #include "game/game_type.h"
 #include "game/prefs_keys.h"
+#include "game/record_feed.h"
 
 namespace tw {
 
@@ -43,6 +44,14 @@ public:
     // `type` gives the screen a restart loads and the "gameMode" value the
     // clocks run under.
     GameManager(const GameRules& rules, const GameType& type) : rules_(rules), type_(type) {}
+    // What the screen says while the record is not being saved; empty when it is.
+    std::string recordTrouble() const { return record_.trouble(); }
+    // The result at the board, while paused or after time ran out: the
+    // panel of results, one of them (from 1, in kBoardResults' order), or
+    // none. Given while paused it ends the game there.
+    void OnResultClick();
+    void OnResultPick(int choice);
+    void OnResultCancelClick();
 
     std::string_view className() const override { return rules_.className; }
     void describe(Inspector& ins) override;
@@ -87,6 +96,10 @@ public:
     Object* secLabel2 = nullptr;
     Object* confirmationScreen = nullptr;
     Object* confirmationText = nullptr;
+    Object* resultBtn = nullptr;
+    Object* resultPanel = nullptr;
+    Object* resultLabel = nullptr;  // the result once given
+    bool decided = false;           // a result was given at the board: nothing runs any more
     InterstitialAdScene* inter = nullptr;
 
     float remainingTime(int player) const { return player == 1 ? time1 : time2; }
@@ -117,6 +130,7 @@ private:
     void showBudget(Object* hour, Object* min, Object* sec);
     bool gameModeMatches();
     void wakeNextFrame();
+    void showResultButton();
     void beginRecord();
     void recordPress(Side s, int player, std::int64_t atUs, float before);
     void endRecord(const char* result, const char* reason);
@@ -137,12 +151,9 @@ private:
     const GameType& type_;
     float time1 = 0;
     float time2 = 0;
-    // The game record: whether a game is open, the last press's (or the
-    // start's) timestamp, the plies so far, the game's id in the history.
-    bool recording_ = false;
+    // The game record, and the last press's (or the start's) timestamp.
+    RecordFeed record_;
     std::int64_t lastPressUs_ = 0;
-    int ply_ = 0;
-    std::int64_t recordedId_ = 0;
 };
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 
 #include "ads/interstitial_ad_scene.h"
 #include "engine/engine.h"
+#include "game/board_result.h"
 #include "game/control_description.h"
 #include "game/prefs_keys.h"
 #include "game/referenced_objects.h"
@@ -68,6 +69,9 @@ void TournamentManager::describe(Inspector& ins) {
     ins.ref("correctionText2", correctionText2);
     ins.ref("confirmationScreen", confirmationScreen);
     ins.ref("confirmationText", confirmationText);
+    ins.ref("resultBtn", resultBtn);
+    ins.ref("resultPanel", resultPanel);
+    ins.ref("resultLabel", resultLabel);
     ins.ref("btnClickSound", btnClickSound);
     ins.ref("beepSound", beepSound);
     ins.ref("inter", static_cast<Component*>(inter));
@@ -85,6 +89,7 @@ void TournamentManager::describe(Inspector& ins) {
     ins.field("periods1", periods1);
     ins.field("periods2", periods2);
     ins.field("paused", paused);
+    ins.field("decided", decided);
     ins.field("correctMain1", correctMain1);
     ins.field("correctMain2", correctMain2);
     ins.field("correctMoves1", correctMoves1);
@@ -115,6 +120,10 @@ void TournamentManager::describe(Inspector& ins) {
     ins.handler("OnFlagRestartClick", [this] { OnFlagRestartClick(); });
     ins.handler("OnFlagMenuClick", [this] { OnFlagMenuClick(); });
     ins.handler("OnFlagReviewClick", [this] { OnFlagReviewClick(); });
+    ins.handler("OnResultClick", [this] { OnResultClick(); });
+    ins.handler("OnResultCancelClick", [this] { OnResultCancelClick(); });
+    for (std::size_t i = 0; i < kBoardResults.size(); ++i)
+        ins.handler("OnResult" + std::to_string(i + 1) + "Click", [this, i] { OnResultPick(int(i) + 1); });
 }
 
 void TournamentManager::awake() {
@@ -198,6 +207,12 @@ void TournamentManager::refresh(Micros t) {
     const bool running = clock_->started() && !paused && !flag;
     showSide(1, w, running && turn == 1);
     showSide(2, b, running && turn == 2);
+    // Only what the players could give a result from: a pause, or the end.
+    const bool resultOpen = resultPanel && resultPanel->activeSelf();
+    if (resultBtn)
+        setShown(resultBtn, !decided && !resultOpen && clock_->started() && (paused || flag) &&
+                            !(correctionPanel && correctionPanel->activeSelf()) &&
+                            !(confirmationScreen && confirmationScreen->activeSelf()));
 }
 
 void TournamentManager::showSide(int side, const timing::SideView& v, bool running) {
@@ -211,6 +226,11 @@ void TournamentManager::showSide(int side, const timing::SideView& v, bool runni
     const bool low = running && lowTimeMs_ > 0 && shown < Micros(lowTimeMs_) * 1000;
     const Button::Look look = low ? lowTimeLook : runningLook;
     if (player->button) {
+        auto& built = builtIdle_[side - 1];
+        if (!built) built = player->button->idle;
+        // Paused, the side on move keeps its colour, muted: whose move it is shows.
+        const bool pausedOnMove = clock_->started() && clock_->paused() && !clock_->flag() && clock_->turn() == side;
+        player->button->idle = pausedOnMove ? std::optional(pausedLook) : *built;
         // Before the start Black's button starts White's clock: no colour yet.
         player->button->live = clock_->started() ? std::optional(look) : player->button->idle;
         if (digits->label) {
@@ -260,23 +280,20 @@ void TournamentManager::OnPlayer1Click() { press(1); }
 void TournamentManager::OnPlayer2Click() { press(2); }
 
 void TournamentManager::press(int side) {
-    if (!clock_ || clock_->flag()) return;
+    if (!clock_ || clock_->flag() || decided) return;
     const Micros at = engine().inputTimeUs();
     if (!clock_->started()) {
         // Black's press or Start starts White's clock; White's does nothing.
         if (side == 1 || !clock_->start(at)) return;
-        if (GameRecorder* r = services().recorder) {
-            r->begin({type_.recordType, controlText_, playerName(1), playerName(2)});
-            recording_ = true;
-            recordedId_ = services().history ? services().history->lastId() : 0;
-        }
+        record_.begin(services().recorder, services().history,
+                      {type_.recordType, controlText_, playerName(1), playerName(2)});
         setShown(startBtn, false);
         setShown(keyHint, false);
         setShown(pauseBtn, true);
         setInteractable(correctBtn, true);
     } else if (side != 0) {
         std::optional<timing::PressRecord> r = clock_->press(side, at);
-        if (r) record(*r);
+        if (r) record_.move(*r);
         if (clock_->flag()) {
             announceFlag();
             refresh(now());
@@ -293,18 +310,6 @@ void TournamentManager::press(int side) {
     engine().wakeAt(engine().time());
 }
 
-void TournamentManager::record(const timing::PressRecord& r) {
-    GameRecorder* recorder = services().recorder;
-    if (!recorder || !recording_) return;
-    RecordedPress p;
-    p.side = r.side;
-    p.ply = (r.side == 1 ? 2 * r.move - 1 : 2 * r.move);
-    p.usedMs = r.used / timing::kMicrosPerMs;
-    p.clockMs = r.clockAfter / timing::kMicrosPerMs;
-    p.addedMs = r.added / timing::kMicrosPerMs;
-    recorder->press(p);
-}
-
 void TournamentManager::announceFlag() {
     const int loser = clock_->flag();
     Object* panel = loser == 1 ? flagPanel1 : flagPanel2;
@@ -316,23 +321,21 @@ void TournamentManager::announceFlag() {
     setInteractable(correctBtn, false);
     setInteractable(whitePlayer, false);
     setInteractable(blackPlayer, false);
-    if (recording_) {
-        if (GameRecorder* r = services().recorder) r->end(loser == 1 ? "0-1" : "1-0", "flag");
-        recording_ = false;
-    }
+    if (std::optional<timing::PressRecord> unfinished = clock_->flagged()) record_.flag(*unfinished);
+    record_.end(loser == 1 ? "0-1" : "1-0", "flag");
 }
 
 // ---- pause and correction ----
 
 void TournamentManager::OnPauseClick() {
     refs::playClick(*this, btnClickSound);
-    if (!clock_ || !clock_->started() || clock_->flag()) return;
+    if (!clock_ || !clock_->started() || clock_->flag() || decided) return;
     heldBy_ = 0;
     setPaused(!clock_->paused(), engine().inputTimeUs());
 }
 
 void TournamentManager::hold(HoldingPanel panel) {
-    if (!clock_ || !clock_->started() || clock_->flag()) return;
+    if (!clock_ || !clock_->started() || clock_->flag() || decided) return;
     const unsigned bit = static_cast<unsigned>(panel);
     if (!clock_->paused()) {
         setPaused(true, engine().inputTimeUs());
@@ -346,6 +349,7 @@ void TournamentManager::release(HoldingPanel panel) {
     const unsigned bit = static_cast<unsigned>(panel);
     if (!(heldBy_ & bit)) return;
     heldBy_ &= ~bit;
+    if (decided) return;  // the game is over: nothing resumes
     if (!heldBy_ && clock_->paused()) setPaused(false, engine().inputTimeUs());
 }
 
@@ -364,7 +368,7 @@ void TournamentManager::setPaused(bool value, Micros at) {
 
 void TournamentManager::OnCorrectClick() {
     refs::playClick(*this, btnClickSound);
-    if (!clock_ || !clock_->started() || clock_->flag() || correctionPanel->activeSelf()) return;
+    if (!clock_ || !clock_->started() || clock_->flag() || decided || correctionPanel->activeSelf()) return;
     const Micros at = engine().inputTimeUs();
     hold(HoldingPanel::Correction);
     const timing::SideView w = clock_->view(1, at), b = clock_->view(2, at);
@@ -402,8 +406,16 @@ void TournamentManager::showCorrection() {
 void TournamentManager::OnCorrectionOkClick() {
     refs::playClick(*this, btnClickSound);
     if (!clock_ || !correctionPanel->activeSelf()) return;
-    clock_->correct(1, Micros(correctMain1) * timing::kMicrosPerMs, correctMoves1);
-    clock_->correct(2, Micros(correctMain2) * timing::kMicrosPerMs, correctMoves2);
+    const Micros at = engine().inputTimeUs();
+    for (int side : {1, 2}) {
+        const timing::SideView before = clock_->view(side, at);
+        const Micros main = Micros(side == 1 ? correctMain1 : correctMain2) * timing::kMicrosPerMs;
+        const int moves = side == 1 ? correctMoves1 : correctMoves2;
+        if (!clock_->correct(side, main, moves)) continue;
+        // The panel shows whole milliseconds: a side left as it was is no correction.
+        if (toMs(before.main) == toMs(main) && before.moves == moves) continue;
+        record_.correction(side, before.main, before.moves, main, moves);
+    }
     closeCorrection();
 }
 
@@ -415,6 +427,41 @@ void TournamentManager::OnCorrectionCancelClick() {
 void TournamentManager::closeCorrection() {
     setShown(correctionPanel, false);
     release(HoldingPanel::Correction);
+    refresh(now());
+}
+
+// ---- the result at the board ----
+
+void TournamentManager::OnResultClick() {
+    refs::playClick(*this, btnClickSound);
+    if (!clock_ || decided || !clock_->started() || !(clock_->paused() || clock_->flag()) || !resultPanel) return;
+    setShown(resultPanel, true);
+    refresh(now());
+}
+
+void TournamentManager::OnResultCancelClick() {
+    refs::playClick(*this, btnClickSound);
+    setShown(resultPanel, false);
+    if (clock_) refresh(now());
+}
+
+void TournamentManager::OnResultPick(int choice) {
+    refs::playClick(*this, btnClickSound);
+    if (!resultPanel || !resultPanel->activeSelf() || choice < 1 || choice > int(kBoardResults.size())) return;
+    const BoardResult& given = kBoardResults[std::size_t(choice - 1)];
+    setShown(resultPanel, false);
+    record_.giveResult(given.result, given.reason);
+    decided = true;
+    if (resultLabel) {
+        setText(resultLabel, given.text);
+        setShown(resultLabel, true);
+    }
+    // Ended on the board: the clocks stand as they are.
+    setShown(pauseBtn, false);
+    setShown(pausedLabel, false);
+    setInteractable(correctBtn, false);
+    setInteractable(whitePlayer, false);
+    setInteractable(blackPlayer, false);
     refresh(now());
 }
 
@@ -450,8 +497,7 @@ void TournamentManager::confirmationYesClick() {
             leave(kMainMenu, "quit");
             break;
         case 1:
-            if (recording_ && services().recorder) services().recorder->end("*", "quit");
-            recording_ = false;
+            record_.end("*", "quit");
             engine().quit();
             break;
         default:
@@ -472,7 +518,7 @@ void TournamentManager::OnFlagRestartClick() {
 
 void TournamentManager::OnFlagReviewClick() {
     refs::playClick(*this, btnClickSound);
-    services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(recordedId_));
+    services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(record_.gameId()));
     leave(kGameReview, "quit");
 }
 
@@ -483,8 +529,7 @@ void TournamentManager::OnFlagMenuClick() {
 }
 
 void TournamentManager::leave(const char* screen, const char* reason) {
-    if (recording_ && services().recorder) services().recorder->end("*", reason);
-    recording_ = false;
+    record_.end("*", reason);
     // No advert while a game runs: at most one, as the players leave a
     // finished game.
     if (clock_ && clock_->flag() && inter && !advertShown_) {

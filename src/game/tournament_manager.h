@@ -10,12 +10,15 @@
 // show the clocks at the platform clock's reading.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "engine/component.h"
 #include "game/game_type.h"
+#include "game/record_feed.h"
 #include "timing/game_clock.h"
 
 namespace tw {
@@ -25,6 +28,8 @@ class InterstitialAdScene;
 class TournamentManager : public Component {
 public:
     explicit TournamentManager(const GameType& type) : type_(type) {}
+    // What the screen says while the record is not being saved; empty when it is.
+    std::string recordTrouble() const { return record_.trouble(); }
 
     std::string_view className() const override { return "tournamentmanager"; }
     void describe(Inspector& ins) override;
@@ -52,6 +57,12 @@ public:
     void OnFlagMenuClick();
     // ... or review the game just recorded.
     void OnFlagReviewClick();
+    // The result at the board, while paused or after the flag: the panel of
+    // results, one of them (from 1, in kBoardResults' order), or none. Given
+    // while paused it ends the game there.
+    void OnResultClick();
+    void OnResultPick(int choice);
+    void OnResultCancelClick();
 
     // Reference fields, wired by the screen builder (side 1 White, 2 Black).
     Object* clockLabel1 = nullptr;
@@ -78,6 +89,9 @@ public:
     Object* correctionText2 = nullptr;
     Object* confirmationScreen = nullptr;
     Object* confirmationText = nullptr;
+    Object* resultBtn = nullptr;
+    Object* resultPanel = nullptr;
+    Object* resultLabel = nullptr;  // the result once given
     Object* btnClickSound = nullptr;
     Object* beepSound = nullptr;
     InterstitialAdScene* inter = nullptr;
@@ -85,6 +99,8 @@ public:
     // button's own idle look).
     Button::Look runningLook{};
     Button::Look lowTimeLook{};
+    // The side on move while the game is paused: the running look, muted.
+    Button::Look pausedLook{};
 
     // Plain fields: ms, rounded down; moves completed; 0/1/2 sides.
     int remaining1 = 0, remaining2 = 0;
@@ -95,6 +111,7 @@ public:
     int delay1 = 0, delay2 = 0;
     int periods1 = 0, periods2 = 0;
     bool paused = false;
+    bool decided = false;  // a result was given at the board: nothing runs any more
     // The correction panel's working values.
     int correctMain1 = 0, correctMain2 = 0;
     int correctMoves1 = 0, correctMoves2 = 0;
@@ -115,7 +132,6 @@ private:
     void scheduleNextFrame(timing::Micros now);
     void openConfirmation(std::int32_t value, const char* question);
     void leave(const char* screen, const char* reason);
-    void record(const timing::PressRecord& r);
     timing::Micros now() const;
     std::string playerName(int side) const;
 
@@ -127,9 +143,11 @@ private:
     // The panels that stopped a running game and will let it run on when
     // closed, a bit per HoldingPanel; a pause by hand clears it.
     unsigned heldBy_ = 0;
-    bool recording_ = false;
-    std::int64_t recordedId_ = 0;  // the game in the history, for the review
+    RecordFeed record_;  // the game in the history, for the review too
     bool advertShown_ = false;
+    // Each player's button's own idle look, as built (the paused side on
+    // move borrows the idle look for a while).
+    std::array<std::optional<std::optional<Button::Look>>, 2> builtIdle_{};
 };
 
 }  // namespace tw

@@ -5,7 +5,7 @@ namespace tw::record {
 Figures computeFigures(const Game& game) {
     Figures out;
     for (const Press& press : game.presses) {
-        if (press.side != 1 && press.side != 2) continue;
+        if (press.kind != EntryKind::Move || (press.side != 1 && press.side != 2)) continue;
         auto index = static_cast<std::size_t>(press.side - 1);
         SideFigures& side = out.sides[index];
         ++side.moves;

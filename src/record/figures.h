@@ -34,7 +34,8 @@ struct Figures {
     std::array<std::vector<SeriesPoint>, 2> series;  // each side's presses in ply order
 };
 
-// Presses with a side other than 1 or 2 are left out.
+// Moves only (a correction or the flag's move is no move); entries with a
+// side other than 1 or 2 are left out.
 Figures computeFigures(const Game& game);
 
 // The move numbers that open a new stage of `control` (a last stage with a

@@ -17,6 +17,44 @@ std::tm utcOf(std::int64_t unixMs) {
 
 }  // namespace
 
+const char* kindName(EntryKind kind) {
+    switch (kind) {
+        case EntryKind::Flag: return "flag";
+        case EntryKind::Correction: return "correction";
+        case EntryKind::Move: break;
+    }
+    return "move";
+}
+
+bool kindFromName(std::string_view name, EntryKind& kind) {
+    for (EntryKind k : {EntryKind::Move, EntryKind::Flag, EntryKind::Correction})
+        if (name == kindName(k)) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+Press pressFromClock(const timing::PressRecord& record, int ply, EntryKind kind) {
+    Press p;
+    p.side = record.side;
+    p.ply = ply;
+    p.kind = kind;
+    p.usedMs = record.used / timing::kMicrosPerMs;
+    p.clockMs = record.shownAfter / timing::kMicrosPerMs;
+    p.addedMs = record.added / timing::kMicrosPerMs;
+    p.periods = record.periods;
+    p.movesLeft = record.blockMovesLeft;
+    return p;
+}
+
+std::vector<Press> movesOf(const Game& game) {
+    std::vector<Press> out;
+    for (const Press& p : game.presses)
+        if (p.kind == EntryKind::Move) out.push_back(p);
+    return out;
+}
+
 std::string formatUtc(std::int64_t unixMs) {
     std::tm t = utcOf(unixMs);
     char text[40];

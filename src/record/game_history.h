@@ -21,8 +21,14 @@ public:
     virtual std::vector<record::Game> list(int offset, int limit) = 0;
     virtual std::int64_t count() = 0;
     virtual std::optional<record::Game> load(std::int64_t id) = 0;
-    // False when there was no such game or it could not be removed.
+    // False when there was no such game or it could not be removed (a game
+    // being played is never removed); removeError() then says why.
     virtual bool remove(std::int64_t id) = 0;
+    virtual std::string removeError() const { return {}; }
+    // The result the players gave at the board for a game that has ended
+    // (on time, say, when the board had decided it): replaces its result
+    // and reason. False when there is no such game or it could not be written.
+    virtual bool setResult(std::int64_t id, const std::string& result, const std::string& reason) = 0;
     // The newest game's id (the one just recorded, when a game is open or has
     // just ended); 0 when there is none.
     virtual std::int64_t lastId() = 0;

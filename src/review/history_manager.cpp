@@ -100,14 +100,22 @@ void HistoryManager::OnDeleteClick(int row) {
     GameHistory* history = services().history;
     std::optional<record::Game> game = history ? history->load(ids_[row - 1]) : std::nullopt;
     const std::string which =
-        game ? review::gameTitle(*game) + " of " + record::formatUtc(game->startedUnixMs).substr(0, 16) : "this game";
+        game ? review::gameTitle(*game) + " of " + review::formatLocalMinute(game->startedUnixMs) : "this game";
     setText(confirmationText, "Delete the game " + which + "?");
     setShown(confirmationScreen, true);
 }
 
 void HistoryManager::confirmationYesClick() {
     refs::playClick(*this, btnClickSound);
-    if (deleting && services().history) services().history->remove(deleting);
+    GameHistory* history = services().history;
+    if (deleting && history && !history->remove(deleting)) {
+        // The question stays up with the reason in its place; No closes it.
+        const std::string why = history->removeError();
+        setText(confirmationText, why.empty() ? "The game could not be deleted" : why);
+        deleting = 0;
+        showPage();
+        return;
+    }
     deleting = 0;
     setShown(confirmationScreen, false);
     showPage();

@@ -30,6 +30,7 @@ void ReviewManager::describe(Inspector& ins) {
         for (int c = 0; c < 5; ++c) ins.ref(std::string(kColumns[c]) + std::to_string(r + 1), rows[r][c]);
     ins.ref("pageLabel", pageLabel);
     ins.ref("exportLabel", exportLabel);
+    ins.ref("notesLabel", notesLabel);
     ins.ref("btnClickSound", btnClickSound);
     ins.field("gameId", gameId);
     ins.field("moves", moves);
@@ -73,7 +74,7 @@ void ReviewManager::onEnable() {
         gameId = 0;
         moves = 0;
         setText(titleLabel, "No game recorded yet");
-        for (Object* o : {infoLabel, whiteLabel, blackLabel, scaleLabel}) setText(o, "");
+        for (Object* o : {infoLabel, whiteLabel, blackLabel, scaleLabel, notesLabel}) setText(o, "");
         for (Object* o : header) setText(o, "");
         if (chart) chart->chart = Chart{};
         page = pages = 1;
@@ -89,6 +90,7 @@ void ReviewManager::onEnable() {
         for (const record::SeriesPoint& p : series) moves = std::max(moves, p.move);
     setText(titleLabel, review::gameTitle(game_));
     setText(infoLabel, review::gameDetail(game_));
+    setText(notesLabel, review::entryNotes(game_));
     setText(whiteLabel, sideFigures(game_.white, "White", figures.sides[0]));
     setText(blackLabel, sideFigures(game_.black, "Black", figures.sides[1]));
     const review::TimeChartScale scale = review::timeChartScale(figures);
@@ -115,7 +117,8 @@ void ReviewManager::showPage() {
         if (move <= moves) {
             cells[0] = std::to_string(move);
             for (const record::Press& p : game_.presses) {
-                if (record::moveOfPly(p.ply) != move || (p.side != 1 && p.side != 2)) continue;
+                if (p.kind != record::EntryKind::Move || record::moveOfPly(p.ply) != move || (p.side != 1 && p.side != 2))
+                    continue;
                 const int c = p.side == 1 ? 1 : 3;
                 cells[c] = review::formatThink(p.usedMs);
                 cells[c + 1] = review::formatThink(p.clockMs);
@@ -151,20 +154,33 @@ void ReviewManager::OnExportCsvClick() {
         setText(exportLabel, "No folder to save in");
         return;
     }
-    const std::string path = dir + "/tockwise-game-" + std::to_string(gameId) + ".csv";
     const std::string csv = record::gameToCsv(game_);
-    if (services().files->writeFile(path, std::vector<std::uint8_t>(csv.begin(), csv.end()))) {
+    const std::vector<std::uint8_t> bytes(csv.begin(), csv.end());
+    // A file already there (an earlier export, or another's) is never
+    // replaced: the next free name is taken.
+    const std::string base = dir + "/tockwise-game-" + std::to_string(gameId);
+    std::string path = base + ".csv";
+    Files::Created created = Files::Created::Exists;
+    for (int n = 2; n <= kExportNames + 1; ++n) {
+        created = services().files->createFile(path, bytes);
+        if (created != Files::Created::Exists) break;
+        path = base + "-" + std::to_string(n) + ".csv";
+    }
+    if (created == Files::Created::Written) {
         exportPath = path;
         setText(exportLabel, "Saved " + path);
     } else {
         exportPath.clear();
-        setText(exportLabel, "Could not save " + path);
+        setText(exportLabel, created == Files::Created::Exists ? "Could not save: " + base + ".csv and " +
+                                                                     std::to_string(kExportNames) + " more names are taken"
+                                                               : "Could not save " + path);
     }
 }
 
 void ReviewManager::OnBackClick() {
     refs::playClick(*this, btnClickSound);
-    engine().loadScreen(kMainMenu);
+    // Back to the list it was opened from; from a game's end, to the menu.
+    engine().loadScreen(engine().previousScreen() == kGameHistory ? kGameHistory : kMainMenu);
 }
 
 }  // namespace tw

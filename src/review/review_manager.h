@@ -1,8 +1,10 @@
 // `reviewmanager`, the controller of "GameReview": one recorded game (the
 // "reviewGame" preference; 0 or a game no longer kept: the newest) with its
 // chart of time per move, each side's total, average and longest think, and
-// a table of moves a page at a time. Export writes the game's CSV into the
-// history's export folder and shows the path; Back goes to the menu.
+// a table of moves a page at a time, and a line of what the table leaves
+// out (corrections, the flag's unfinished move). Export writes the game's CSV
+// into the history's export folder under a name no file has yet and shows
+// the path; Back goes to the menu.
 #pragma once
 
 #include <array>
@@ -16,6 +18,7 @@ namespace tw {
 class ReviewManager : public Component {
 public:
     static constexpr int kRows = 10;  // moves per page of the table
+    static constexpr int kExportNames = 99;  // "-2" ... "-100" after the plain name
 
     std::string_view className() const override { return "reviewmanager"; }
     void describe(Inspector& ins) override;
@@ -38,6 +41,8 @@ public:
     std::array<std::array<Object*, 5>, kRows> rows{};
     Object* pageLabel = nullptr;
     Object* exportLabel = nullptr;
+    // What the table does not show: corrections, the flag's unfinished move.
+    Object* notesLabel = nullptr;
     Object* btnClickSound = nullptr;
     // Colours of the chart, from the screen's look.
     Color whiteBar, blackBar, whiteClock, blackClock, stageMark, chartBackground, axis;

@@ -1,6 +1,7 @@
 #include "review/review_text.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace tw::review {
 
@@ -30,15 +31,53 @@ std::string endName(const std::string& reason) {
     if (reason == "restart") return "restarted";
     if (reason == "quit") return "left";
     if (reason == "closed") return "app closed";
+    if (reason == "interrupted") return "interrupted";
+    if (reason == "playing") return "in play";
+    if (reason == "agreement") return "by agreement";
+    if (reason == "arbiter") return "by the arbiter";
+    if (reason == "resignation") return "by resignation";
+    if (reason == "checkmate") return "by checkmate";
+    if (reason == "stalemate") return "by stalemate";
     return reason;
+}
+
+std::string formatLocalMinute(std::int64_t unixMs) {
+    std::time_t t = static_cast<std::time_t>(unixMs / 1000 - (unixMs % 1000 < 0 ? 1 : 0));
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min);
+    return text;
+}
+
+std::string entryNotes(const record::Game& game) {
+    std::string out;
+    auto add = [&out](const std::string& note) { out += (out.empty() ? "" : " \u00b7 ") + note; };
+    for (const record::Press& p : game.presses) {
+        const char* colour = p.side == 1 ? "White" : "Black";
+        const std::string& name = p.side == 1 ? game.white : game.black;
+        if (p.kind == record::EntryKind::Correction) {
+            std::string note = "Move " + std::to_string(record::moveOfPly(p.ply + 1)) + ": " + colour + "'s";
+            if (p.clockBeforeMs != p.clockMs)
+                note += " clock set " + formatThink(p.clockBeforeMs) + " \u2192 " + formatThink(p.clockMs) +
+                        (p.movesBefore != p.movesAfter ? "," : "");
+            if (p.movesBefore != p.movesAfter)
+                note += " moves " + std::to_string(p.movesBefore) + " \u2192 " + std::to_string(p.movesAfter);
+            add(note);
+        } else if (p.kind == record::EntryKind::Flag) {
+            add(name + "'s flag fell on move " + std::to_string(record::moveOfPly(p.ply)) + " after " +
+                formatThink(p.usedMs));
+        }
+    }
+    return out;
 }
 
 std::string gameTitle(const record::Game& game) { return game.white + " vs " + game.black; }
 
 std::string gameDetail(const record::Game& game) {
     const int moves = record::moveOfPly(game.pressCount);
-    // "2026-01-01 00:00:00" without its seconds.
-    const std::string when = record::formatUtc(game.startedUnixMs).substr(0, 16);
+    const std::string when = formatLocalMinute(game.startedUnixMs);
     return typeName(game.type) + " " + game.control + " \u00b7 " + game.result + " " + endName(game.reason) +
            " \u00b7 " + when + " \u00b7 " + std::to_string(moves) + (moves == 1 ? " move" : " moves");
 }

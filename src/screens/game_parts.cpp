@@ -1,5 +1,6 @@
 #include "screens/game_parts.h"
 
+#include "game/board_result.h"
 #include "screens/look.h"
 
 namespace tw {
@@ -37,6 +38,32 @@ QuestionPanel buildQuestionPanel(Object& frame, Component& controller, GameParts
     bindClick(no, controller, "confirmationNoClick");
     look::bindKey(no, "no");
     return q;
+}
+
+ResultParts buildResultPanel(Object& frame, Component& controller) {
+    ResultParts r;
+    Object& button = look::button(frame, "ResultButton", look::rect(0.3f, 0.385f, 0.4f, 0.055f), "Result", look::kPanel);
+    bindClick(button, controller, "OnResultClick");
+    button.setActive(false);
+    r.button = &button;
+    Object& label = look::label(frame, "ResultGiven", look::rect(0.05f, 0.385f, 0.9f, 0.055f), "", 0.6f, look::kAccent);
+    label.setActive(false);
+    r.label = &label;
+    Object& panel = look::panel(frame, "ResultScreen", look::rect(0, 0, 1, 1), look::kPanelDim, false);
+    r.panel = &panel;
+    Object& box = look::panel(panel, "Box", look::rect(0.06f, 0.16f, 0.88f, 0.68f), look::kPanel);
+    box.image->corner = 0.04f;
+    r.box = &box;
+    look::label(box, "Title", look::rect(0.05f, 0.01f, 0.9f, 0.08f), "The result of the game", 0.65f, look::kAccent);
+    for (std::size_t i = 0; i < kBoardResults.size(); ++i) {
+        const float y = 0.1f + 0.088f * float(i);
+        Object& choice = look::button(box, "Result" + std::to_string(i + 1), look::rect(0.08f, y, 0.84f, 0.078f),
+                                      kBoardResults[i].text);
+        bindClick(choice, controller, "OnResult" + std::to_string(i + 1) + "Click");
+    }
+    Object& cancel = look::button(box, "Cancel", look::rect(0.3f, 0.9f, 0.4f, 0.08f), "Cancel");
+    bindClick(cancel, controller, "OnResultCancelClick");
+    return r;
 }
 
 }  // namespace tw

@@ -24,4 +24,17 @@ struct QuestionPanel {
 // time, turned for the far player, on tall windows.
 QuestionPanel buildQuestionPanel(Object& frame, Component& controller, GameParts& layout);
 
+// The result at the board: a "Result" button over the middle of the screen
+// (the controller shows it while paused and after the end), the line that
+// says the result once given, and the panel of results (hidden) whose
+// buttons call the controller's OnResult1Click ... OnResult9Click, in the
+// order of kBoardResults, and OnResultCancelClick.
+struct ResultParts {
+    Object* button = nullptr;
+    Object* label = nullptr;
+    Object* panel = nullptr;
+    Object* box = nullptr;  // laid out in the portrait column on wide windows
+};
+ResultParts buildResultPanel(Object& frame, Component& controller);
+
 }  // namespace tw

@@ -161,6 +161,10 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     Object& quit = look::iconButton(bar, "Quit", look::rect(0.83f, 0.1f, 0.14f, 0.8f), "home");
     bindClick(quit, m, "OnQuitClick");
     layout.controls = {&pause, &settings, &restart, &quit};
+    // Only while the game record cannot be saved (a full disk): said, not hidden.
+    Object& trouble = look::label(clock, "RecordTrouble", look::rect(0.02f, 0.405f, 0.96f, 0.04f), "", 0.45f,
+                                  look::kDanger);
+    trouble.drawnLabelText = [&m] { return m.recordTrouble(); };
 
     // The ready panel: greeting, Start, and the budget and menu buttons.
     Object& ready = look::panel(frame, "StartMenu", look::rect(0, 0, 1, 1), look::kBackground);
@@ -182,12 +186,18 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     // The in-game time panel's editing panel is what the settings button opens.
     m.timeSetting = &buildTimeEditPanel(frame, look::rect(0.05f, 0.22f, 0.9f, 0.56f), panel);
 
+    const ResultParts result = buildResultPanel(frame, m);
+    m.resultBtn = result.button;
+    m.resultLabel = result.label;
+    m.resultPanel = result.panel;
+
     const QuestionPanel question = buildQuestionPanel(frame, m, layout);
     m.confirmationScreen = question.screen;
     m.confirmationText = question.text;
 
     for (auto& item : ready.children()) layout.columnItems.push_back(item.get());
     layout.columnItems.push_back(m.timeSetting);
+    layout.columnItems.push_back(result.box);
     layout.columnItems.push_back(question.box);
     engine.setLayout(screen, GameLayout(std::move(layout)));
 }

@@ -41,6 +41,8 @@ void buildGameReview(Engine&, Object& screen) {
     chart.rect = look::rect(0.04f, 0.105f, 0.92f, 0.3f);
     chart.chart = Chart{};
     m.chart = &chart;
+    // Over the chart's top edge, where the bars rarely reach.
+    m.notesLabel = &look::label(screen, "Notes", look::rect(0.04f, 0.105f, 0.92f, 0.03f), "", 0.6f, look::kTextMuted);
     m.scaleLabel = &look::label(screen, "Scale", look::rect(0.04f, 0.41f, 0.92f, 0.03f), "", 0.65f, look::kTextMuted);
     m.whiteLabel = &look::label(screen, "WhiteFigures", look::rect(0.04f, 0.445f, 0.92f, 0.035f), "", 0.7f,
                                 look::kText, Align::Left);

@@ -70,27 +70,33 @@ void buildTournamentMenuArea(Engine&, Object& area, const MenuAreaParts& parts) 
     panel.image->corner = 0.05f;
     s.customPanel = &panel;
     look::label(panel, "Title", look::rect(0.05f, 0.02f, 0.9f, 0.1f), "Custom control", 0.6f, look::kAccent);
-    look::label(panel, "Form", look::rect(0.05f, 0.12f, 0.9f, 0.06f),
-                "In seconds: 180+2 increment · 5400d5 delay · 5400b5 Bronstein", 0.75f, look::kTextMuted);
-    look::label(panel, "Form2", look::rect(0.05f, 0.18f, 0.9f, 0.06f),
-                "40/5400+30:1800+30 stages · *60 hourglass · 3600j5x30 · 3600c25x600", 0.75f, look::kTextMuted);
-    Object& field = look::inputField(panel, "Field", look::rect(0.05f, 0.26f, 0.9f, 0.12f), "e.g. 180+2");
+    look::label(panel, "Form", look::rect(0.05f, 0.11f, 0.9f, 0.05f),
+                "3m+2s increment · 90md5s delay · 90mb5s Bronstein", 0.75f,
+                look::kTextMuted);
+    look::label(panel, "Form2", look::rect(0.05f, 0.16f, 0.9f, 0.05f),
+                "40/90m+30s:30m+30s stages · *1m hourglass · 1hj5x30s · 1hc25x10m", 0.75f, look::kTextMuted);
+    Object& field = look::inputField(panel, "Field", look::rect(0.05f, 0.22f, 0.9f, 0.11f), "e.g. 3m+2s");
     bindEdit(field, s, "OnCustomEdit");
     s.customField = &field;
-    s.customMessage = &look::label(panel, "Message", look::rect(0.05f, 0.40f, 0.9f, 0.09f), "", 0.6f, look::kText);
+    // Room for two lines of an error at the size of the lines above.
+    s.customMessage = &look::label(panel, "Message", look::rect(0.05f, 0.335f, 0.9f, 0.11f), "", 0.4f, look::kText);
+    s.customMessage->label->wraps = true;
+    s.customHint = &smallButton(panel, "Hint", look::rect(0.05f, 0.45f, 0.9f, 0.08f), "", s, "OnCustomHintClick");
+    s.customHint->setActive(false);
     s.recentCaption =
-        &look::label(panel, "RecentCaption", look::rect(0.05f, 0.51f, 0.9f, 0.06f), "Recent", 0.7f, look::kTextMuted);
+        &look::label(panel, "RecentCaption", look::rect(0.05f, 0.54f, 0.9f, 0.05f), "Recent", 0.7f, look::kTextMuted);
     for (std::size_t i = 0; i < TournamentSetting::kRecentKept; ++i) {
         const float w = 0.9f / TournamentSetting::kRecentKept;
-        Object& b = smallButton(panel, "Recent" + std::to_string(i), look::rect(0.05f + float(i) * w, 0.58f, w - 0.01f, 0.12f),
+        Object& b = smallButton(panel, "Recent" + std::to_string(i), look::rect(0.05f + float(i) * w, 0.6f, w - 0.01f, 0.12f),
                                 "", s, "recent" + std::to_string(i));
         b.setActive(false);
         s.recentButtons[i] = &b;
     }
     s.customUseBtn = &look::button(panel, "Use", look::rect(0.08f, 0.78f, 0.38f, 0.16f), "Use", look::kGood);
     bindClick(*s.customUseBtn, s, "OnCustomUseClick");
-    bindClick(look::button(panel, "Cancel", look::rect(0.54f, 0.78f, 0.38f, 0.16f), "Cancel"), s,
-              "OnCustomCancelClick");
+    Object& cancel = look::button(panel, "Cancel", look::rect(0.54f, 0.78f, 0.38f, 0.16f), "Cancel");
+    cancel.button->keys = {"back"};  // Escape closes the panel before it asks to quit
+    bindClick(cancel, s, "OnCustomCancelClick");
 }
 
 }  // namespace tw

@@ -18,8 +18,18 @@ namespace tw {
 
 namespace {
 
+// Gives the Back key to the buttons under `panel` bound to `handler`.
+void bindBackTo(Object& panel, std::string_view handler) {
+    if (panel.button)
+        for (const Binding& b : panel.button->onClick)
+            if (b.handler == handler) panel.button->keys.push_back("back");
+    for (auto& child : panel.children()) bindBackTo(*child, handler);
+}
+
 // Low time: a deep red face, light digits (contrast above 4.5:1).
 constexpr Button::Look kLowTimeSide{Color{176, 36, 30, 255}, look::kText};
+// Paused: the running amber half-way to grey, dark digits (contrast above 4.5:1).
+constexpr Button::Look kPausedSide{Color{191, 159, 103, 255}, look::kInk};
 
 struct HalfLook {
     const char* name;
@@ -117,6 +127,7 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     m.inter = &inter;
     m.runningLook = look::kRunningSide;
     m.lowTimeLook = kLowTimeSide;
+    m.pausedLook = kPausedSide;
 
     Object& frame = screen.addChild("Frame");
     GameParts layout;
@@ -150,6 +161,10 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     Object& quit = look::iconButton(bar, "Quit", look::rect(0.77f, 0.1f, 0.16f, 0.8f), "home");
     bindClick(quit, m, "OnQuitClick");
     layout.controls = {&first, &correct, &restart, &quit};
+    // Only while the game record cannot be saved (a full disk): said, not hidden.
+    Object& trouble = look::label(bar, "RecordTrouble", look::rect(0.02f, -0.45f, 0.96f, 0.4f), "", 0.45f,
+                                  look::kDanger);
+    trouble.drawnLabelText = [&m] { return m.recordTrouble(); };
 
     // The arbiter's correction: both sides, OK and Cancel.
     Object& panel = look::panel(frame, "CorrectionScreen", look::rect(0, 0, 1, 1), look::kPanelDim, false);
@@ -164,11 +179,18 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     bindClick(look::button(box, "Cancel", look::rect(0.54f, 0.86f, 0.38f, 0.11f), "Cancel"), m,
               "OnCorrectionCancelClick");
 
+    const ResultParts result = buildResultPanel(frame, m);
+    m.resultBtn = result.button;
+    m.resultLabel = result.label;
+    m.resultPanel = result.panel;
+
     const QuestionPanel question = buildQuestionPanel(frame, m, layout);
+    // An open question is closed by Escape as by No (both copies of it).
+    bindBackTo(*question.screen, "tournamentmanager.confirmationNoClick");
     m.confirmationScreen = question.screen;
     m.confirmationText = question.text;
 
-    layout.columnItems = {&box, question.box};
+    layout.columnItems = {&box, result.box, question.box};
     engine.setLayout(screen, GameLayout(std::move(layout)));
 }
 

@@ -77,6 +77,7 @@ void TournamentSetting::describe(Inspector& ins) {
     ins.ref("customField", customField);
     ins.ref("customMessage", customMessage);
     ins.ref("customUseBtn", customUseBtn);
+    ins.ref("customHint", customHint);
     ins.ref("recentCaption", recentCaption);
     ins.ref("btnClickSound", btnClickSound);
     ins.field("odds", odds);
@@ -101,6 +102,7 @@ void TournamentSetting::describe(Inspector& ins) {
     ins.handler("OnCustomEdit", [this] { OnCustomEdit(); });
     ins.handler("OnCustomUseClick", [this] { OnCustomUseClick(); });
     ins.handler("OnCustomCancelClick", [this] { OnCustomCancelClick(); });
+    ins.handler("OnCustomHintClick", [this] { OnCustomHintClick(); });
     ins.handler("OnOddsClick", [this] { OnOddsClick(); });
     ins.handler("OnSideClick", [this] { OnSideClick(); });
     ins.handler("OnWarningClick", [this] { OnWarningClick(); });
@@ -217,12 +219,25 @@ void TournamentSetting::OnCustomEdit() {
     const std::string& text = customField->inputField->text;
     timing::ParseResult r = timing::parseTimeControl(text);
     if (auto* error = std::get_if<timing::ParseError>(&r)) {
-        setText(customMessage, text.empty() ? "Type a control, e.g. 180+2 or 40/5400+30:1800+30" : error->message());
+        setText(customMessage, text.empty() ? "Type a control, e.g. 3m+2s, 180+2 or 40/90m+30s:30m+30s" : error->message());
         setInteractable(customUseBtn, false);
     } else {
         setText(customMessage, describeControl(std::get<timing::TimeControl>(r)));
         setInteractable(customUseBtn, true);
     }
+    const std::optional<std::string> minutes = minutesReading(text);
+    setShown(customHint, minutes.has_value());
+    if (minutes)
+        setText(refs::firstChild(customHint),
+                "did you mean " + describeControl(std::get<timing::TimeControl>(timing::parseTimeControl(*minutes))) + "?");
+}
+
+void TournamentSetting::OnCustomHintClick() {
+    refs::playClick(*this, btnClickSound);
+    const std::optional<std::string> minutes = minutesReading(customField->inputField->text);
+    if (!minutes) return;
+    customField->inputField->text = *minutes;
+    OnCustomEdit();
 }
 
 void TournamentSetting::OnCustomUseClick() {

@@ -1,6 +1,7 @@
 // `tournamentSetting`, the main menu's tournament area: the presets as players
-// write them, a custom control typed in the text form (its parse error shown
-// while typing, the last five kept), a time-odds switch that gives Black a
+// write them, a custom control typed in the text form, with units or PGN's
+// seconds (its parse error shown while typing, an entry whose main time reads
+// as seconds offered in minutes, the last five kept), a time-odds switch that gives Black a
 // control of its own, and the low-time warning. What is chosen is stored at
 // once in "timeControl" / "timeControlBlack" / "recentControls" /
 // "lowTimeWarning"; Ready then starts it.
@@ -36,6 +37,7 @@ public:
     void OnCustomEdit();
     void OnCustomUseClick();
     void OnCustomCancelClick();
+    void OnCustomHintClick();
     void recentClick(std::size_t index);
     void OnOddsClick();
     void OnSideClick();
@@ -50,6 +52,7 @@ public:
     Object* customPanel = nullptr;
     Object* customField = nullptr;
     Object* customMessage = nullptr;  // the parse error, or the control in words
+    Object* customHint = nullptr;     // "did you mean 5 min + 3 s?": a tap takes it
     Object* customUseBtn = nullptr;
     Object* recentCaption = nullptr;
     std::array<Object*, kRecentKept> recentButtons{};

@@ -101,8 +101,14 @@ Micros GameClock::usedSinceBase(Micros now) const {
 }
 
 void GameClock::setFlag() {
-    const Consumed c = consume(turn_, limit(turn_));
+    const Micros ran = limit(turn_);
+    const Consumed c = consume(turn_, ran);
     Side& mover = sides_[slot(turn_)];
+    PressRecord unfinished;
+    unfinished.side = turn_;
+    unfinished.move = mover.moves + 1;
+    unfinished.used = usedAtBase_ + ran;
+    flagged_ = unfinished;
     if (hourglass_) sides_[slot(other(turn_))].main += mover.main;
     mover = c.side;
     mover.main = 0;
@@ -167,6 +173,11 @@ std::optional<PressRecord> GameClock::press(int side, Micros at) {
     s.moves = record.move;
     s.delayLeft = delayFor(side, s);
     record.clockAfter = s.main;
+    record.shownAfter = s.inOvertime ? s.overtimeLeft : s.main;
+    if (control.overtime.kind == OvertimeKind::Byoyomi)
+        record.periods = s.inOvertime ? s.periods : control.overtime.count;
+    if (control.overtime.kind == OvertimeKind::Canadian)
+        record.blockMovesLeft = s.inOvertime ? s.blockMovesLeft : control.overtime.count;
 
     Side& mover = sides_[slot(side)];
     if (hourglass_) sides_[slot(other(side))].main += mover.main - c.side.main;

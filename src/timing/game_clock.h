@@ -45,13 +45,18 @@ struct SideView {
     int movesToGo = 0;      // moves left in the current stage (0 when stageMoves is 0)
 };
 
-// What one completed move did to the mover's clock.
+// What one completed move did to the mover's clock; for a flag, the
+// unfinished move that ran the clock out.
 struct PressRecord {
     int side = 0;
     int move = 0;            // the mover's move number, from 1
     Micros used = 0;         // time between the two presses, pauses excluded
     Micros clockAfter = 0;   // main time left after the press, additions included
     Micros added = 0;        // increment, Bronstein give-back and stage time added
+    Micros shownAfter = 0;   // what the mover's face shows after it: in overtime the
+                             // period or the block's time left, else clockAfter
+    int periods = 0;         // byo-yomi periods left (before overtime: all of them)
+    int blockMovesLeft = 0;  // Canadian: moves still to make in the block
 };
 
 class GameClock {
@@ -67,6 +72,9 @@ public:
     std::optional<PressRecord> press(int side, Micros at);
     // Flags the running side if its time has run out by `now`.
     void observe(Micros now);
+    // After a flag: the flagged side's unfinished move, its time the whole of
+    // what the clock had (clockAfter and shownAfter 0); empty before a flag.
+    std::optional<PressRecord> flagged() const { return flagged_; }
     // Freezes both clocks and any delay. False before the start, after a
     // flag, or when already paused (resume: when not paused).
     bool pause(Micros at);
@@ -121,6 +129,7 @@ private:
     Micros runFrom_ = 0;      // when the running side's clock last started
     Micros usedBefore_ = 0;   // running time since the base, before runFrom_
     Micros usedAtBase_ = 0;   // running time of this turn before the base
+    std::optional<PressRecord> flagged_;
 };
 
 }  // namespace tw::timing

@@ -28,7 +28,7 @@ public:
         if (peek() == '*') {
             ++pos_;
             const std::size_t at = pos_;
-            const std::int64_t seconds = number();
+            const std::int64_t seconds = duration();
             addToSide(seconds, at);
             if (seconds == 0) fail(at, "time above 0 (the clock would flag at once)");
             control.hourglass = true;
@@ -58,7 +58,7 @@ public:
 
 private:
     [[noreturn]] void fail(std::size_t at, std::string expected) {
-        throw Failure{ParseError{at, std::move(expected)}};
+        throw Failure{ParseError{at, std::move(expected), {}}};
     }
     char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
 
@@ -72,6 +72,28 @@ private:
         }
         if (pos_ == at) fail(at, "a number");
         return value;
+    }
+    // Seconds: a bare number, or pieces with units in falling order ("1h30m", "90m", "3m20s").
+    std::int64_t duration() { return withUnits(number()); }
+    // Reads the units after `value`, just read, and any further pieces.
+    std::int64_t withUnits(std::int64_t value) {
+        static constexpr struct { char unit; std::int64_t seconds; } kUnits[] = {{'h', 3600}, {'m', 60}, {'s', 1}};
+        std::size_t next = 0;  // the largest unit still allowed
+        std::int64_t total = 0;
+        for (;;) {
+            std::size_t u = next;
+            while (u < std::size(kUnits) && peek() != kUnits[u].unit) ++u;
+            if (u == std::size(kUnits)) {
+                if (next == 0) return value;  // no unit: seconds
+                fail(pos_, next == 1 ? "'m' or 's'" : "'s'");
+            }
+            ++pos_;
+            total += value * kUnits[u].seconds;
+            next = u + 1;
+            if (peek() < '0' || peek() > '9') return total;
+            if (next == std::size(kUnits)) fail(pos_, "no more after the seconds");
+            value = number();
+        }
     }
     std::int64_t count(const char* what) {
         const std::size_t at = pos_;
@@ -104,6 +126,7 @@ private:
                 timeAt = pos_;
                 first = number();
             }
+            first = withUnits(first);
             if (control.stages.empty()) firstTimeAt = timeAt;
             addToSide(first, timeAt);
             stage.time = first * kMicrosPerSecond;
@@ -111,7 +134,7 @@ private:
                 const char kind = peek();
                 ++pos_;
                 const std::size_t addAt = pos_;
-                const std::int64_t add = number();
+                const std::int64_t add = duration();
                 if (add > kMaxSeconds) fail(addAt, "at most 356400 seconds");
                 if (add > 0) {
                     stage.addition = kind == '+' ? Addition::Fischer
@@ -134,7 +157,7 @@ private:
         if (peek() != 'x') fail(pos_, "'x'");
         ++pos_;
         const std::size_t at = pos_;
-        const std::int64_t period = number();
+        const std::int64_t period = duration();
         if (period == 0) fail(at, byoyomi ? "a period above 0 seconds" : "a block above 0 seconds");
         if (period > kMaxSeconds) fail(at, "at most 99 hours a side");
         addToSide(byoyomi ? period * overtime.count : period, at);
@@ -152,13 +175,32 @@ private:
 
 void appendSeconds(std::string& out, Micros time) { out += std::to_string(time / kMicrosPerSecond); }
 
+// "1h30m", "5m", "30s", "1m30s"; "0" for no time.
+void appendWithUnits(std::string& out, Micros time) {
+    std::int64_t s = time / kMicrosPerSecond;
+    if (s == 0) {
+        out += '0';
+        return;
+    }
+    if (s >= 3600) out += std::to_string(s / 3600) + 'h';
+    if (s % 3600 >= 60) out += std::to_string(s % 3600 / 60) + 'm';
+    if (s % 60) out += std::to_string(s % 60) + 's';
+}
+
 }  // namespace
 
 std::string ParseError::message() const {
+    if (!why.empty()) return why;
     return "at position " + std::to_string(position + 1) + ": expected " + expected;
 }
 
 ParseResult parseTimeControl(std::string_view text) {
+    if (text == "?" || text == "-") {
+        ParseError pgn{0, "a number or '*'", {}};
+        pgn.why = text == "?" ? "\"?\" is PGN's unknown time control; give the control itself, such as 300 or 180+2"
+                              : "\"-\" is PGN's untimed game, which a clock cannot play; give a time control, such as 300";
+        return pgn;
+    }
     try {
         return Parser(text).parse();
     } catch (const Failure& f) {
@@ -166,27 +208,28 @@ ParseResult parseTimeControl(std::string_view text) {
     }
 }
 
-std::string formatTimeControl(const TimeControl& control) {
+std::string formatTimeControl(const TimeControl& control, TimeUnits units) {
+    void (*const append)(std::string&, Micros) = units == TimeUnits::Suffixed ? appendWithUnits : appendSeconds;
     std::string out;
     if (control.hourglass) {
         out += '*';
-        if (!control.stages.empty()) appendSeconds(out, control.stages.front().time);
+        if (!control.stages.empty()) append(out, control.stages.front().time);
         return out;
     }
     for (std::size_t i = 0; i < control.stages.size(); ++i) {
         const Stage& s = control.stages[i];
         if (i > 0) out += ':';
         if (s.moves > 0) out += std::to_string(s.moves) + '/';
-        appendSeconds(out, s.time);
+        append(out, s.time);
         if (s.addition != Addition::None && s.additionTime > 0) {
             out += s.addition == Addition::Fischer ? '+' : s.addition == Addition::SimpleDelay ? 'd' : 'b';
-            appendSeconds(out, s.additionTime);
+            append(out, s.additionTime);
         }
     }
     if (control.overtime.kind != OvertimeKind::None) {
         out += control.overtime.kind == OvertimeKind::Byoyomi ? 'j' : 'c';
         out += std::to_string(control.overtime.count) + 'x';
-        appendSeconds(out, control.overtime.period);
+        append(out, control.overtime.period);
     }
     return out;
 }

@@ -4,12 +4,15 @@
 //   control  = stage { ":" stage } [ overtime ] | "*" seconds
 //   stage    = [ moves "/" ] seconds [ ( "+" | "d" | "b" ) seconds ]
 //   overtime = "j" periods "x" seconds | "c" moves "x" seconds
+//   seconds  = number | number unit { number unit }   (units h, m, s, falling)
 //
+// A bare number is seconds, as PGN has it; players may write units instead
+// ("5m+3s", "1h30m", "40/90m+30s:30m+30s").
 // Only the last stage may leave out its move count. Overtime counts fully
 // toward the 99 hours a side (all byo-yomi periods, one Canadian block).
 //
 // Times are kept in integer microseconds. parse(format(c)) == c for every
-// control parse accepts; format gives the canonical text (no zero additions,
+// control parse accepts, in either unit style; format gives the canonical text (no zero additions,
 // no leading zeros).
 #pragma once
 
@@ -65,7 +68,10 @@ struct TimeControl {
 struct ParseError {
     std::size_t position = 0;  // byte offset into the text where it went wrong
     std::string expected;      // what was expected there, e.g. "a number"
-    // "at position N: expected X" (N counted from 1, as a player counts).
+    // Set instead for a text that is PGN's but no control a clock can play
+    // ("?" unknown, "-" untimed): says so in words.
+    std::string why = {};
+    // "at position N: expected X" (N counted from 1, as a player counts), or why.
     std::string message() const;
 };
 
@@ -75,7 +81,9 @@ using ParseResult = std::variant<TimeControl, ParseError>;
 // fit, controls over kMaxPerSide for a side, and controls that would flag at
 // once (no time, no delay, no overtime).
 ParseResult parseTimeControl(std::string_view text);
-std::string formatTimeControl(const TimeControl& control);
+// Seconds: PGN's bare numbers (what files keep); Suffixed: "5m+3s", "1h30m".
+enum class TimeUnits : std::uint8_t { Seconds, Suffixed };
+std::string formatTimeControl(const TimeControl& control, TimeUnits units = TimeUnits::Seconds);
 
 // The stage that governs move number `move` (counted from 1), with repeats
 // of a last stage that has a move count; `index` counts stages from 0 and

@@ -19,7 +19,7 @@ trap tw_cleanup EXIT
 
 # Xvfb picks a free display and writes its number to the fd we give it.
 exec {tw_fd}<> <(:)
-Xvfb -displayfd "$tw_fd" -screen 0 1280x1024x24 -nolisten tcp >"$TW_TMP/xvfb.log" 2>&1 &
+Xvfb -displayfd "$tw_fd" -screen 0 "${TW_SCREEN:-1280x1024}x24" -nolisten tcp >"$TW_TMP/xvfb.log" 2>&1 &
 TW_PIDS+=($!)
 read -r -t 10 -u "$tw_fd" tw_display || { echo "Xvfb did not start"; cat "$TW_TMP/xvfb.log"; exit 1; }
 export DISPLAY=":$tw_display"
@@ -27,6 +27,34 @@ export SDL_AUDIODRIVER=dummy
 export XDG_DATA_HOME="$TW_TMP/data" XDG_CACHE_HOME="$TW_TMP/cache" HOME="$TW_TMP/home"
 unset TOCKWISE_PREFS
 mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME"
+
+# tw_start_wm: runs openbox on the display (skips the test without it) and
+# waits until it manages windows; sets TW_WM.
+tw_start_wm() {
+  command -v openbox >/dev/null || { echo "skipped: openbox is missing"; exit 77; }
+  openbox >"$TW_TMP/openbox.log" 2>&1 &
+  TW_WM=$!
+  TW_PIDS+=("$TW_WM")
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  echo "openbox did not start"; cat "$TW_TMP/openbox.log"; exit 1
+}
+tw_stop_wm() { kill "$TW_WM" 2>/dev/null || true; wait "$TW_WM" 2>/dev/null || true; }
+
+# tw_frame: "LEFT TOP RIGHT BOTTOM" of the app's window with what the window
+# manager draws around it (the window alone without one), from the X server.
+tw_frame() {
+  local ax ay w h l=0 r=0 t=0 b=0 ext
+  ax=$(xwininfo -id "$TW_WIN" | sed -n 's/.*Absolute upper-left X: *//p')
+  ay=$(xwininfo -id "$TW_WIN" | sed -n 's/.*Absolute upper-left Y: *//p')
+  w=$(xwininfo -id "$TW_WIN" | sed -n 's/.*Width: *//p')
+  h=$(xwininfo -id "$TW_WIN" | sed -n 's/.*Height: *//p')
+  ext=$(xprop -id "$TW_WIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
+  [ -n "$ext" ] && read -r l r t b <<<"$ext"
+  echo "$((ax - l)) $((ay - t)) $((ax + w + r)) $((ay + h + b))"
+}
 
 # tw_start ARGS...: starts the app (stats on), waits for its window; sets TW_APP, TW_WIN.
 tw_start() {

@@ -1,7 +1,8 @@
 // The desktop window: an SDL window drawn by the software renderer on its own
-// surface (no GL context), pointer and touch input with hit testing, keys and
-// text editing, window focus, and the drawn frame for capture. It is the
-// engine's Presenter, Display and KeyInput.
+// surface (no GL context), window focus, and the drawn frame for capture. It
+// is the engine's Presenter, Display and KeyInput. Its pointer input is in
+// window_pointer.cpp, its keys and field editing in window_keys.cpp
+// (text_editing.h), where it goes on the screens in window_placement.h.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/desktop/text_editing.h"
 #include "backends/desktop/x11_presenter.h"
 #include "backends/render/scene_renderer.h"
 #include "engine/engine.h"
@@ -63,10 +65,15 @@ public:
     // (Engine::queueKeyAction), on key-down only, auto-repeat ignored, never
     // while a text field has the keyboard. Tab / Shift+Tab move the keyboard
     // focus over the controls a tap could reach, Enter activates it. F11
-    // toggles full screen.
+    // toggles full screen. Escape first closes what a "back" button on top
+    // closes (Engine::queueBack); only otherwise is it held for the app.
     static const char* keyAction(SDL_Keycode sym);
     void setFullscreen(bool on);
-    // The window's place and size on the desktop (the last one before full screen).
+    // The window's place and size on the desktop (the last one before full
+    // screen). place() clamps it to the work areas of the screens there are
+    // now; open() fits the first window to the primary one's
+    // (window_placement.h). Once a window manager tells the frame it draws,
+    // the window is moved, once, so that the frame is on the screen too.
     void place(int x, int y, int w, int h);
     bool windowedPlace(int& x, int& y, int& w, int& h) const;
     bool fullscreen() const;
@@ -78,6 +85,8 @@ public:
     // was not drawn), a key held from the script, and a whole-text edit of the
     // focused field.
     bool drawnBox(ObjectId id, SDL_Rect& box) const;
+    // What a pointer at (x, y) would hit in the last drawn frame (0: nothing).
+    ObjectId hitAt(int x, int y) const;
     void holdKey(bool held);
     void replaceFocusedText(const std::string& text);
     ObjectId focusedField() const { return focused_; }
@@ -96,6 +105,15 @@ private:
         bool over = true;     // the pointer is still over the target
     };
     bool makeRenderer();
+    void keepFrameOnScreen();
+    // The parts of handle(), each in its own file: window_pointer.cpp,
+    // window_keys.cpp (keys and the field's editing).
+    bool windowEvent(const SDL_WindowEvent& e);
+    bool pointerEvent(const SDL_Event& e);
+    bool keyEvent(const SDL_Event& e);
+    bool fieldKey(const SDL_KeyboardEvent& key);
+    void placeCaret(std::size_t at);
+    void applyFieldEdit();
     // `stamp`: when the press happened (monotonic µs), if the platform said.
     void pointerDown(std::int64_t pointer, int x, int y, std::optional<std::int64_t> stamp = std::nullopt);
     void pointerUp(std::int64_t pointer, int x, int y);
@@ -117,10 +135,12 @@ private:
     const PictureSource& pictures_;
     SceneColors colors_;
     bool fullRedraw_ = true;
+    bool frameCheckPending_ = false;  // the frame's place is checked when the window manager tells it
     bool closeRequested_ = false;
     // The window's place when it last went full screen, to save while full.
     std::optional<SDL_Rect> windowedPlace_;
     bool escapeDown_ = false;
+    bool backTaken_ = false;  // this press of Escape closed something: not the app's
     bool escapeLatched_ = false;
     bool scriptEscape_ = false;
     std::map<std::int64_t, Press> presses_;
@@ -128,6 +148,7 @@ private:
     ObjectId focused_ = 0;
     ObjectId keyFocus_ = 0;
     std::string composition_;
+    TextEdit fieldEdit_;  // the focused field's text, caret and selection
     // Edits queued since the last frame build on each other, not on the
     // field's text, which changes only when the frame delivers them.
     std::string pendingText_;

@@ -48,6 +48,7 @@ HouseAdOverlay& showHouseAdOverlay(Engine& engine, std::function<void()> advertC
     close.image = Image{Color{40, 40, 48, 255}, "", 0.5f};
     close.label = Label{"X", Color{255, 255, 255, 255}, 0.55f, Align::Center, true};
     close.button = Button{};
+    close.button->keys = {"back"};  // Escape closes the advert, as Back does on a phone
 
     auto& overlay = layer.addComponent<HouseAdOverlay>();
     overlay.advert = &advert;

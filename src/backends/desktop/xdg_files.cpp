@@ -128,4 +128,43 @@ bool XdgFiles::writeFile(const std::string& path, const std::vector<std::uint8_t
     return true;
 }
 
+Files::Created XdgFiles::createFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    static std::atomic<unsigned> counter{0};
+    if (::access(path.c_str(), F_OK) == 0) return Created::Exists;
+    // Written whole under a temporary name, then linked to its own: link(2)
+    // fails on a name that exists, so no file is ever replaced.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            fail(path, "create", errno);
+            return Created::Failed;
+        }
+    }
+    if (fd < 0) {
+        fail(path, "create", EEXIST);
+        return Created::Failed;
+    }
+    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int writeError = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        writeError = errno;
+    }
+    if (!written) {
+        ::unlink(temp.c_str());
+        fail(path, "write", writeError);
+        return Created::Failed;
+    }
+    const int linked = ::link(temp.c_str(), path.c_str());
+    const int linkError = errno;
+    ::unlink(temp.c_str());
+    if (linked == 0) return Created::Written;
+    if (linkError == EEXIST) return Created::Exists;
+    fail(path, "link", linkError);
+    return Created::Failed;
+}
+
 }  // namespace tw

@@ -20,6 +20,7 @@ public:
     // Writes a temporary file beside the target and renames it over the
     // target, so a reader sees the old bytes or the new ones, never a part.
     bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    Created createFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
 };
 
 }  // namespace tw

@@ -65,7 +65,12 @@ public:
     void tap(Object& button) { engine_->queueClick(button.id(), clock_.nowUs()); }
     void type(Object& field, const std::string& text) { engine_->queueTextEdit(field.id(), text); }
     void setFocus(bool focused) { engine_->queueFocus(focused); }
-    void setKey(std::string_view key, bool held) { keys_.set(key, held); }
+    // Escape pressed closes what a "back" button closes (Engine::queueBack)
+    // and is then not held for the app.
+    void setKey(std::string_view key, bool held) {
+        if (key == "escape" && held && engine_->queueBack(clock_.nowUs())) return;
+        keys_.set(key, held);
+    }
     void setNetwork(bool reachable) { network_.set(reachable); }
 
     HeadlessDisplay& display() { return display_; }

@@ -21,13 +21,22 @@ void JournalRecorder::begin(const RecordedStart& start) {
     games_.push_back(std::move(g));
 }
 
-void JournalRecorder::press(const RecordedPress& press) {
+void JournalRecorder::press(const record::Press& press) {
     if (!inGame_) return;
-    journal_.add("record press " + std::to_string(press.side) + " " + std::to_string(press.ply) + " " +
-                 std::to_string(press.usedMs) + " " + std::to_string(press.clockMs));
+    const std::string side = std::to_string(press.side) + " " + std::to_string(press.ply) + " ";
+    if (press.kind == record::EntryKind::Move) {
+        std::string line = "record press " + side + std::to_string(press.usedMs) + " " + std::to_string(press.clockMs);
+        if (press.periods > 0) line += " periods=" + std::to_string(press.periods);
+        if (press.movesLeft > 0) line += " block=" + std::to_string(press.movesLeft);
+        journal_.add(line);
+    } else if (press.kind == record::EntryKind::Correction) {
+        journal_.add("record correct " + side + std::to_string(press.clockBeforeMs) + " " +
+                     std::to_string(press.movesBefore) + " " + std::to_string(press.clockMs) + " " +
+                     std::to_string(press.movesAfter));
+    }
     record::Game& g = games_.back();
-    g.presses.push_back({press.side, press.ply, press.usedMs, press.clockMs, press.addedMs});
-    g.pressCount = std::max(g.pressCount, press.ply);
+    g.presses.push_back(press);
+    if (press.kind == record::EntryKind::Move) ++g.pressCount;
 }
 
 void JournalRecorder::end(const std::string& result, const std::string& reason) {
@@ -51,17 +60,32 @@ std::vector<record::Game> JournalRecorder::list(int offset, int limit) {
 std::optional<record::Game> JournalRecorder::load(std::int64_t id) {
     for (const record::Game& g : games_)
         if (g.id == id) {
-            record::Game copy = g;
-            copy.pressCount = static_cast<int>(copy.presses.size());
-            return copy;
+            return g;
         }
     return std::nullopt;
 }
 
+bool JournalRecorder::setResult(std::int64_t id, const std::string& result, const std::string& reason) {
+    for (record::Game& g : games_)
+        if (g.id == id) {
+            journal_.add("record result " + std::to_string(id) + " " + result + " " + reason);
+            g.result = result;
+            g.reason = reason;
+            return true;
+        }
+    return false;
+}
+
 bool JournalRecorder::remove(std::int64_t id) {
+    removeError_.clear();
     auto it = std::find_if(games_.begin(), games_.end(), [id](const record::Game& g) { return g.id == id; });
-    if (it == games_.end()) return false;
-    // The open game is the last one: removing it ends its recording unjournalled.
+    if (it == games_.end()) {
+        removeError_ = "There is no such game";
+        return false;
+    }
+    // The open game is the last one: removing it ends its recording
+    // unjournalled. Only a scenario's screen load leaves a game open behind
+    // the history; the desktop store refuses it (another window plays it).
     if (inGame_ && std::next(it) == games_.end()) inGame_ = false;
     games_.erase(it);
     return true;

@@ -18,12 +18,14 @@ namespace {
 constexpr const char* kRegular = "DejaVuSans.ttf";
 constexpr const char* kBold = "DejaVuSans-Bold.ttf";
 
+// Only a regular file is mapped; O_NONBLOCK: a FIFO put in its place would
+// hold open() until a writer came.
 void* mapFile(const std::string& path, std::size_t& size) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return nullptr;
     struct stat st {};
     void* p = nullptr;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (p == MAP_FAILED) p = nullptr;
         else size = static_cast<std::size_t>(st.st_size);
@@ -32,9 +34,9 @@ void* mapFile(const std::string& path, std::size_t& size) {
     return p;
 }
 
-bool exists(const std::string& path) {
+bool isRegularFile(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string findFolder() {
@@ -49,7 +51,7 @@ std::string findFolder() {
 #endif
     candidates.emplace_back("/usr/share/fonts/truetype/dejavu");
     for (const std::string& dir : candidates)
-        if (exists(dir + "/" + kRegular) && exists(dir + "/" + kBold)) return dir;
+        if (isRegularFile(dir + "/" + kRegular) && isRegularFile(dir + "/" + kBold)) return dir;
     return {};
 }
 }  // namespace
@@ -67,6 +69,11 @@ FontLibrary::FontLibrary() {
     }
     regular_.data = mapFile(folder_ + "/" + kRegular, regular_.size);
     bold_.data = mapFile(folder_ + "/" + kBold, bold_.size);
+    // Never opened by name: what is there now may not be what was checked.
+    if (!regular_.data || !bold_.data) {
+        std::fprintf(stderr, "tockwise: fonts: cannot read the fonts in %s; text is not drawn\n", folder_.c_str());
+        return;
+    }
     ready_ = true;
 }
 
@@ -95,8 +102,7 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
     if (!pick->font) {
         std::string path = folder_ + "/" + (bold ? kBold : kRegular);
         const Mapped& m = bold ? bold_ : regular_;
-        pick->font = m.data ? TTF_OpenFontRW(SDL_RWFromConstMem(m.data, static_cast<int>(m.size)), 1, pixelSize)
-                            : TTF_OpenFont(path.c_str(), pixelSize);
+        pick->font = TTF_OpenFontRW(SDL_RWFromConstMem(m.data, static_cast<int>(m.size)), 1, pixelSize);
         if (!pick->font) {
             std::fprintf(stderr, "tockwise: fonts: cannot open %s: %s\n", path.c_str(), TTF_GetError());
             style.failed = true;

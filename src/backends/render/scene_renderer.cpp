@@ -236,9 +236,10 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     if (px < 4) return;
     if (drawGlyphLine(item, clip)) return;
     inkDrawn_.erase(item.id);  // drawn whole: its ink is not known
-    const TextureCache::Entry* c = text(item.text, px, label.bold, box.w, label.align, box.w, box.h, color, item.turned);
+    const TextureCache::Entry* c =
+        text(item.text, px, label.bold, box.w, label.align, box.w, box.h, color, item.turned, label.wraps);
     if (!c) return;
-    drawnTexts_.push_back({item.id, box, c->w, c->h, c->shown.empty() ? item.text : c->shown});
+    drawnTexts_.push_back({item.id, box, c->w, c->h, c->shown.empty() ? item.text : c->shown, c->px});
     const SDL_Rect dst = linePlace(item, c->w, c->h);
     SDL_RenderSetClipRect(renderer_, &clip);
     copy(*c, nullptr, dst, item.opacity);
@@ -246,7 +247,7 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
 
 bool SceneRenderer::planGlyphLine(const DrawItem& item, GlyphPlan& plan) {
     plan = {};
-    if (!item.object->label || !isGlyphLine(item.text)) return false;
+    if (!item.object->label || item.object->label->wraps || !isGlyphLine(item.text)) return false;
     const Label& label = *item.object->label;
     const Color color = item.ink ? *item.ink : label.color;
     const SDL_Rect& box = item.box;
@@ -285,7 +286,8 @@ bool SceneRenderer::planGlyphLine(const DrawItem& item, GlyphPlan& plan) {
 bool SceneRenderer::drawGlyphLine(const DrawItem& item, const SDL_Rect& clip) {
     GlyphPlan plan;
     if (!planGlyphLine(item, plan)) return false;
-    drawnTexts_.push_back({item.id, item.box, plan.lineW, plan.lineH, item.text});
+    drawnTexts_.push_back({item.id, item.box, plan.lineW, plan.lineH, item.text,
+                           static_cast<int>(std::lround(item.object->label->size * item.box.h))});
     SDL_RenderSetClipRect(renderer_, &clip);
     for (const auto& [c, at] : plan.glyphs) copy(*c, nullptr, at, item.opacity);
     inkDrawn_[item.id] = {item.box, item.text, plan.ink};
@@ -363,6 +365,33 @@ const TextureCache::Entry* SceneRenderer::glyph(char c, int px, bool bold, Color
     return drawable(e);
 }
 
+std::optional<std::size_t> SceneRenderer::fieldOffsetAt(ObjectId field, int x) {
+    for (const DrawItem& item : items_) {
+        if (item.id != field || !item.object || !item.object->inputField) continue;
+        const std::string& text = item.fieldText;
+        if (item.placeholder || item.turned || text != item.object->inputField->text || text.size() > 1024 ||
+            (hasRightToLeft(text) && visualRuns(text).rtl))
+            return std::nullopt;
+        const int pad = std::max(4, item.box.h / 5);
+        const int px = std::max(6, static_cast<int>(std::lround(item.box.h * 0.42f)));
+        TTF_Font* font = fonts_.font(px, false);
+        int w = 0, h = 0;
+        if (!font || (measureLine(font, text, w, h) && w > item.box.w - 2 * pad)) return std::nullopt;
+        const int at = x - (item.box.x + pad);
+        std::size_t best = 0;
+        int bestGap = std::abs(at);
+        for (std::size_t i : codePointStarts(text)) {
+            if (i == 0 || !measureLine(font, std::string_view(text).substr(0, i), w, h)) continue;
+            if (std::abs(at - w) < bestGap) {
+                bestGap = std::abs(at - w);
+                best = i;
+            }
+        }
+        return best;
+    }
+    return std::nullopt;
+}
+
 void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     const SDL_Rect& box = item.box;
     Color background = item.object->image ? item.object->image->color : colors_.fieldBackground;
@@ -381,10 +410,27 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     if (!SDL_IntersectRect(&inner, &clip, &innerClip)) return;
     SDL_RenderSetClipRect(renderer_, &innerClip);
     int textW = 0;
+    std::optional<int> caretInText;  // the caret's x within the text, when not at its end
     if (!shown.empty()) {
         // One line: the end of a long text stays in view, where the caret is.
         if (const TextureCache::Entry* c = fieldEnd(shown, px, innerW, placeholder ? muted : ink, item.turned)) {
             textW = std::min(c->w, innerW);
+            // The whole text in view, left to right: the caret and the
+            // selection go where they are in it.
+            TTF_Font* font = fonts_.font(px, false);
+            auto xAt = [&](std::size_t byte) {
+                int w = 0, h = 0;
+                return byte == 0 || !measureLine(font, std::string_view(shown).substr(0, byte), w, h) ? 0 : w;
+            };
+            if (font && !rightToLeft && c->w <= innerW) {
+                if (item.caretAt != std::string::npos) caretInText = xAt(item.caretAt);
+                if (item.selectionEnd > item.selectionStart) {
+                    const int x0 = xAt(item.selectionStart), x1 = xAt(item.selectionEnd);
+                    SDL_Rect sel{inner.x + x0, box.y + (box.h - std::max(2, px)) / 2 - 1, x1 - x0, std::max(2, px) + 2};
+                    if (item.turned) sel.x = inner.x + innerW - (sel.x - inner.x) - sel.w;
+                    fill(sel, Color{colors_.caret.r, colors_.caret.g, colors_.caret.b, 90}, item.opacity);
+                }
+            }
             // Where the text ends (the caret's side) shows: the right of a
             // left-to-right line, the left of a right-to-left one, which is
             // set against the field's right edge. A turned texture holds
@@ -402,7 +448,7 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     }
     if (item.focused) {
         const int caretW = std::max(2, box.h / 24);
-        int caretX = placeholder ? 0 : rightToLeft ? std::max(0, innerW - textW - caretW) : textW;
+        int caretX = placeholder ? 0 : caretInText ? *caretInText : rightToLeft ? std::max(0, innerW - textW - caretW) : textW;
         int caretH = std::max(2, px);
         SDL_Rect caret{inner.x + std::min(caretX, std::max(0, innerW - 2)), box.y + (box.h - caretH) / 2,
                        caretW, caretH};
@@ -458,8 +504,8 @@ const TextureCache::Entry* SceneRenderer::rounded(int w, int h, int radius, Colo
 }
 
 const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, bool bold, int wrap, Align align,
-                                                 int maxW, int maxH, Color tint, bool turned) {
-    std::string key = "t:" + std::to_string(px) + ":" + (bold ? "b" : "r") + ":" + std::to_string(wrap) + ":" +
+                                                 int maxW, int maxH, Color tint, bool turned, bool wraps) {
+    std::string key = "t:" + std::to_string(px) + ":" + (bold ? "b" : "r") + (wraps ? "w" : "") + ":" + std::to_string(wrap) + ":" +
                       std::to_string(static_cast<int>(align)) + ":" + std::to_string(maxW) + "x" +
                       std::to_string(maxH) + TextureCache::lookKey(tint, turned) + ":" + str;
     if (const TextureCache::Entry* c = cache_.find(key)) return drawable(c);
@@ -467,7 +513,7 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
     const SDL_Color ink{tint.r, tint.g, tint.b, tint.a};
     const Color plain{255, 255, 255, 255};
     SDL_Surface* s = nullptr;
-    if (str.find('\n') == std::string::npos || wrap <= 0) {
+    if ((!wraps && str.find('\n') == std::string::npos) || wrap <= 0) {
         // One line: the size that fits the box, down to a legible minimum,
         // then the end cut off behind an ellipsis.
         TextFit fit = fitLine(fonts_, str, px, bold, maxW, maxH);
@@ -475,6 +521,7 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
             s = renderLine(font, fit.text, ink, LineDirection::LeftToRight);
         TextureCache::Entry* c = cache_.remember(std::move(key), s, plain, turned);
         c->shown = fit.text;
+        c->px = fit.px;
         return drawable(c);
     } else {
         // Lines the text breaks itself: each set as a paragraph, smaller until it fits.
@@ -494,7 +541,9 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
             s = render(px);
         }
     }
-    return drawable(cache_.remember(std::move(key), s, plain, turned));
+    TextureCache::Entry* c = cache_.remember(std::move(key), s, plain, turned);
+    c->px = px;
+    return drawable(c);
 }
 
 }  // namespace tw

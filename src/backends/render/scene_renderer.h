@@ -49,6 +49,10 @@ public:
     // topmost drawn object there decides, so a modal panel blocks what lies
     // beneath it; a child (caption, icon) hands the hit to its control.
     ObjectId hitTest(int x, int y) const;
+    // Where a click at x puts the caret in a field of the last layout: a
+    // byte offset into its text, nearest the point, when its whole text
+    // shows left to right; nothing otherwise (the caret then goes to the end).
+    std::optional<std::size_t> fieldOffsetAt(ObjectId field, int x);
 
     std::size_t cachedTextures() const { return cache_.size(); }
 
@@ -59,6 +63,7 @@ public:
         SDL_Rect box{};
         int w = 0, h = 0;
         std::string text;  // as drawn, after any cut
+        int px = 0;        // the font size it was set at
     };
     const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
 
@@ -87,8 +92,9 @@ private:
     const TextureCache::Entry* rounded(int w, int h, int radius, Color tint);
     // A field's text as drawn: its end, as much as fills innerW, in px.
     const TextureCache::Entry* fieldEnd(const std::string& shown, int px, int innerW, Color tint, bool turned);
+    // `wraps`: breaks between words at `wrap` pixels (see Label::wraps).
     const TextureCache::Entry* text(const std::string& text, int px, bool bold, int wrap, Align align, int maxW, int maxH,
-                       Color tint, bool turned);
+                       Color tint, bool turned, bool wraps = false);
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;

@@ -31,6 +31,7 @@ public:
         std::uint64_t lastUse = 0;
         // A glyph keeps only its ink: where that starts in its whole box.
         int inkX = 0, inkY = 0;
+        int px = 0;  // a text texture's font size
     };
     // nullptr when absent; a hit counts as a use.
     const Entry* find(const std::string& key);

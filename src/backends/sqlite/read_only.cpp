@@ -30,8 +30,11 @@ bool isNonEmptyFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-sqlite3* openReadOnly(const std::string& path, const std::function<bool(sqlite3*)>& usable) {
+sqlite3* openReadOnly(const std::string& path, const std::function<bool(sqlite3*)>& usable, bool createNothing) {
+    struct stat st;
+    const bool inUse = ::lstat((path + "-wal").c_str(), &st) == 0 || ::lstat((path + "-shm").c_str(), &st) == 0;
     for (const char* query : {"mode=ro", "immutable=1"}) {
+        if (createNothing && !inUse && query[0] == 'm') continue;
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(fileUri(path, query).c_str(), &db,
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -16,7 +16,11 @@ namespace tw {
 bool isNonEmptyFile(const std::string& path);
 
 // A read-only connection on which usable() returned true, else nullptr (every
-// attempt closed). usable() may read; it sees extended result codes.
-sqlite3* openReadOnly(const std::string& path, const std::function<bool(sqlite3*)>& usable);
+// attempt closed). usable() may read; it sees extended result codes. With
+// createNothing, a file with no -wal or -shm beside it (no app has it open)
+// is read as immutable, since SQLite's read-only mode would make both files
+// for a WAL file; one with them is read through them.
+sqlite3* openReadOnly(const std::string& path, const std::function<bool(sqlite3*)>& usable,
+                      bool createNothing = false);
 
 }  // namespace tw

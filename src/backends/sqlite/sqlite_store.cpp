@@ -61,7 +61,13 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path)
         return;
     }
     makeParentDirs(path_);
-    Opened opened = open();
+    Opened opened = Opened::Failed;
+    store_file::retryWhileBusy([&] {
+        opened = open();
+        if (opened != Opened::Failed || !store_file::isBusy(sqlite3_extended_errcode(db_))) return false;
+        close();
+        return true;
+    });
     if (opened == Opened::Damaged) {
         close();
         moveAside();

@@ -3,7 +3,11 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,6 +30,22 @@ std::string timestamp() {
 bool isDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool isBusy(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+void retryWhileBusy(const std::function<bool()>& attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Pauses of different lengths in each process, so the openers fall apart.
+    std::minstd_rand pick(static_cast<unsigned>(::getpid()) ^
+                          static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int round = 0; attempt() && std::chrono::steady_clock::now() < deadline; ++round) {
+        const int most = std::min(2 << round, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 + int(pick() % unsigned(most))));
+    }
 }
 
 bool exists(const std::string& path) {

@@ -160,12 +160,16 @@ void BrowserGameRecorder::begin(const RecordedStart& start) {
     tw_js_record(json.c_str());
 }
 
-void BrowserGameRecorder::press(const RecordedPress& press) {
+void BrowserGameRecorder::press(const record::Press& press) {
     if (!inGame_) return;
-    const std::string json = "{\"event\":\"press\",\"side\":" + std::to_string(press.side) +
+    // Moves as they always were; a correction or the flag's move as an event of its own.
+    const char* event = press.kind == record::EntryKind::Move ? "press" : record::kindName(press.kind);
+    const std::string json = std::string("{\"event\":\"") + event + "\",\"side\":" + std::to_string(press.side) +
                              ",\"ply\":" + std::to_string(press.ply) + ",\"usedMs\":" + std::to_string(press.usedMs) +
                              ",\"clockMs\":" + std::to_string(press.clockMs) +
-                             ",\"addedMs\":" + std::to_string(press.addedMs) + "}";
+                             ",\"addedMs\":" + std::to_string(press.addedMs) +
+                             ",\"periods\":" + std::to_string(press.periods) +
+                             ",\"movesLeft\":" + std::to_string(press.movesLeft) + "}";
     tw_js_record(json.c_str());
 }
 

@@ -106,7 +106,7 @@ private:
 class BrowserGameRecorder : public GameRecorder {
 public:
     void begin(const RecordedStart& start) override;
-    void press(const RecordedPress& press) override;
+    void press(const record::Press& press) override;
     void end(const std::string& result, const std::string& reason) override;
     bool inGame() const override { return inGame_; }
 

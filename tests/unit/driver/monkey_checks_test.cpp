@@ -5,6 +5,8 @@
 #include <string>
 
 #include "driver/monkey_checker.h"
+#include "engine/component.h"
+#include "engine/engine.h"
 
 namespace tw {
 namespace {
@@ -48,6 +50,60 @@ TEST(MonkeyChecks, ClockFigure) {
         {"-0:01", false},  {"1:00:0", false}, {"a:bc", false},   {"0.05", false},
     };
     for (const Case& c : cases) EXPECT_EQ(monkeyClockFigure(c.text), c.ok) << '"' << c.text << '"';
+}
+
+struct Leaver : Component {
+    std::string_view className() const override { return "leaver"; }
+    std::function<void()> click;
+    void describe(Inspector& ins) override {
+        ins.handler("OnClick", [this] { if (click) click(); });
+    }
+};
+
+// An advert shown as the players leave a screen (a flag panel's Restart,
+// Review or Menu) and the next screen loaded with it: the advert must still
+// be the top of the scene with a button to close it, in every frame.
+TEST(MonkeyChecks, AdvertShownAsTheScreenChangesStaysOnTop) {
+    Engine engine{Services{}};
+    ObjectId leave = 0, advert = 0;
+    auto addButton = [](Object& parent, Leaver& owner, const char* name) -> Object& {
+        Object& b = parent.addChild(name);
+        b.button.emplace();
+        bindClick(b, owner, "OnClick");
+        return b;
+    };
+    engine.registerScreen("Game", [&](Engine& e, Object& screen) {
+        Leaver& l = screen.addComponent<Leaver>();
+        l.click = [&] {
+            Object& overlay = e.addTopLevel("advert");
+            e.markSurvive(overlay);
+            Leaver& closer = overlay.addComponent<Leaver>();
+            closer.click = [&e, &overlay] { e.destroy(overlay); };
+            addButton(overlay, closer, "close");
+            advert = overlay.id();
+            e.suspendUnder(advert);
+            e.loadScreen("Menu");
+        };
+        leave = addButton(screen, l, "menu").id();
+    });
+    engine.registerScreen("Menu", [&](Engine&, Object& screen) { screen.addChild("title"); });
+    engine.loadScreenNow("Game");
+    engine.frame(0.02f);
+    const auto anyTap = [](Object&) { return true; };
+    EXPECT_EQ(monkeyAdvertOnTop(engine, anyTap), "");
+    engine.queueClick(leave);
+    for (int i = 0; i < 3; ++i) {
+        engine.frame(0.02f);
+        ASSERT_TRUE(engine.suspended());
+        EXPECT_EQ(monkeyAdvertOnTop(engine, anyTap), "") << "frame " << i;
+    }
+    // A button the pointer cannot reach does not count as a way out.
+    EXPECT_NE(monkeyAdvertOnTop(engine, [](Object&) { return false; }), "");
+    engine.queueClick(engine.find(advert)->children().front()->id());
+    engine.frame(0.02f);
+    engine.frame(0.02f);
+    EXPECT_FALSE(engine.suspended());
+    EXPECT_EQ(monkeyAdvertOnTop(engine, anyTap), "");
 }
 
 }  // namespace

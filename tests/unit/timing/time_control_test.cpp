@@ -1,4 +1,4 @@
-// The text form: canonical round trips, refusals with their positions, the
+// The text form: canonical round trips (with and without units), refusals with their positions, the
 // stage a move falls in, and format -> parse on random controls.
 #include <gtest/gtest.h>
 
@@ -95,8 +95,48 @@ TEST(TimeControlText, RefusesWithPositionAndWhatWasExpected) {
     }
 }
 
+// Players write units; each reads as the seconds PGN would hold.
+TEST(TimeControlText, UnitsReadAsSeconds) {
+    struct Row { const char* text; const char* canonical; };
+    const Row rows[] = {
+        {"5m+3s", "300+3"},
+        {"90m+30s", "5400+30"},
+        {"1h30m", "5400"},
+        {"1h30m15s", "5415"},
+        {"1h5s", "3605"},
+        {"3m+2", "180+2"},
+        {"180+2s", "180+2"},
+        {"40/90m+30s:30m+30s", "40/5400+30:1800+30"},
+        {"90md5s", "5400d5"},
+        {"*1m", "*60"},
+        {"1hj5x30s", "3600j5x30"},
+        {"10mc25x10m", "600c25x600"},
+        {"99h", "356400"},
+        {"0m", "error: at position 1: expected time, a delay or overtime (the clock would flag at once)"},
+        {"1h30", "error: at position 5: expected 'm' or 's'"},
+        {"1m30", "error: at position 5: expected 's'"},
+        {"30s5", "error: at position 4: expected no more after the seconds"},
+        {"5s3m", "error: at position 3: expected no more after the seconds"},
+        {"1m1h", "error: at position 4: expected 's'"},
+        {"100h", "error: at position 1: expected at most 99 hours a side"},
+        {"5m+100h", "error: at position 4: expected at most 356400 seconds"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(canonical(row.text), row.canonical) << row.text;
+}
+
 TEST(TimeControlText, MessageCountsPositionsFromOne) {
     EXPECT_EQ((ParseError{4, "a number"}.message()), "at position 5: expected a number");
+}
+
+// PGN's own TimeControl values that no clock can play are named as such.
+TEST(TimeControlText, PgnUnknownAndUntimedAreNamed) {
+    for (auto [text, says] : {std::pair{"?", "PGN's unknown time control"}, std::pair{"-", "PGN's untimed game"}}) {
+        const ParseResult r = parseTimeControl(text);
+        const auto* e = std::get_if<ParseError>(&r);
+        ASSERT_NE(e, nullptr) << text;
+        EXPECT_NE(e->message().find(says), std::string::npos) << e->message();
+        EXPECT_EQ(e->message().find("expected a number"), std::string::npos) << e->message();
+    }
 }
 
 TEST(TimeControlText, ParsedValues) {
@@ -190,6 +230,10 @@ TEST(TimeControlText, RandomControlsRoundTrip) {
         const auto* parsed = std::get_if<TimeControl>(&r);
         ASSERT_NE(parsed, nullptr) << text << ": " << std::get<ParseError>(r).message();
         ASSERT_EQ(*parsed, c) << text;
+        const std::string withUnits = formatTimeControl(c, TimeUnits::Suffixed);
+        const ParseResult u = parseTimeControl(withUnits);
+        ASSERT_TRUE(std::holds_alternative<TimeControl>(u)) << withUnits << ": " << std::get<ParseError>(u).message();
+        ASSERT_EQ(std::get<TimeControl>(u), c) << withUnits;
     }
 }
 

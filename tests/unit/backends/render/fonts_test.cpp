@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <SDL_ttf.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "backends/render/fonts.h"
 
@@ -43,6 +52,53 @@ TEST(FontLibrary, AStyleSetToASizeDrawsAsTheFaceOpenedAtIt) {
         SDL_FreeSurface(b);
         TTF_CloseFont(fresh);
     }
+}
+
+// A font folder (TOCKWISE_FONT_DIR) whose font names are FIFOs, or a FIFO
+// and a folder: nothing there is opened as a font, nothing waits for a
+// writer, and the fonts are looked for in the next place.
+TEST(FontLibrary, OnlyRegularFilesAreOpenedAsFonts) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tw-fonts-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    enum class Kind { File, Fifo, Folder };
+    struct Case {
+        const char* what;
+        Kind regular, bold;
+    };
+    auto make = [](const std::filesystem::path& path, Kind kind) {
+        if (kind == Kind::Fifo) return ::mkfifo(path.c_str(), 0600) == 0;
+        if (kind == Kind::Folder) return std::filesystem::create_directory(path);
+        return static_cast<bool>(std::ofstream(path) << "not a font");
+    };
+    for (const Case c : {Case{"both FIFOs", Kind::Fifo, Kind::Fifo}, Case{"the bold one a FIFO", Kind::File, Kind::Fifo},
+                         Case{"a folder and a FIFO", Kind::Folder, Kind::Fifo}}) {
+        std::error_code ignored;
+        for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) std::filesystem::remove_all(dir / name, ignored);
+        ASSERT_TRUE(make(dir / "DejaVuSans.ttf", c.regular) && make(dir / "DejaVuSans-Bold.ttf", c.bold)) << c.what;
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("TOCKWISE_FONT_DIR", dir.c_str(), 1);
+            FontLibrary library;
+            ::_exit(library.folder() == dir.string() ? 1 : 0);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                ADD_FAILURE() << c.what << ": blocked opening the fonts";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": took the folder";
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

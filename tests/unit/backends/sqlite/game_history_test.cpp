@@ -68,7 +68,8 @@ TEST(GameHistory, ListsNewestFirstLoadsAndRemoves) {
         ASSERT_TRUE(open);
         EXPECT_EQ(open->white, "W5");
         EXPECT_EQ(open->result, "*");
-        EXPECT_EQ(open->reason, "closed");
+        // The store says it is still being played; the run's journal, closed.
+        EXPECT_EQ(open->reason, b.name == std::string("GameStore") ? "playing" : "closed");
         ASSERT_EQ(open->presses.size(), 5u);
         EXPECT_EQ(open->presses[4], (record::Press{1, 5, 500, 299995, 0}));
         EXPECT_FALSE(history.load(last + 100));

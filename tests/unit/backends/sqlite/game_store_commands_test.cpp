@@ -84,8 +84,8 @@ TEST_F(RecordCommands, ListExportAndMerge) {
     EXPECT_EQ(merged.out,
               "[Event \"Club\"]\n[White \"Smith, John\"]\n[Date \"2025.12.23\"]\n[Black \"Ann \\\"Ace\\\"\"]\n"
               "[TimeControl \"300+2\"]\n\n"
-              "1.f3 {[%clk 0:04:59] [%emt 0:00:01]} e5 {[%clk 0:04:58] [%emt 0:00:02]} "
-              "2.g4 {[%clk 0:04:57] [%emt 0:00:03]} Qh4# {[%clk 0:04:56] [%emt 0:00:04]} 0-1\n");
+              "1.f3 {[%clk 0:04:59] [%emt 0:00:01]} e5 {[%clk 0:04:58] [%emt 0:00:02]} 2.g4\n"
+              "{[%clk 0:04:57] [%emt 0:00:03]} Qh4# {[%clk 0:04:56] [%emt 0:00:04]} 0-1\n");
 }
 
 TEST_F(RecordCommands, ExitStatusSaysWhatWentWrong) {

@@ -28,7 +28,7 @@ constexpr int kTrials = 400;
 #endif
 constexpr int kBegun = 0;  // acknowledgement of begin(); presses acknowledge their ply
 
-RecordedPress pressFor(int trial, int ply) {
+record::Press pressFor(int trial, int ply) {
     return {2 - ply % 2, ply, trial * 100000 + ply, 600000 - ply * 7 - trial, ply % 2 == 0 ? 2000 : 0};
 }
 
@@ -111,14 +111,14 @@ TEST(GameStoreDurability, AcknowledgedPressesSurviveSigkill) {
             foundThisTrial = true;
             std::optional<record::Game> game = store.load(listed.id);
             ASSERT_TRUE(game);
-            EXPECT_EQ(game->reason, "closed");
+            EXPECT_EQ(game->reason, "interrupted");
             const int stored = int(game->presses.size());
             ASSERT_TRUE(stored == std::max(lastAck, 0) || stored == lastAck + 1)
                 << "trial " << trial << ": " << stored << " presses stored, last acknowledged " << lastAck;
             for (int ply = 1; ply <= stored; ++ply) {
-                RecordedPress want = pressFor(trial, ply);
+                const record::Press want = pressFor(trial, ply);
                 const record::Press& got = game->presses[std::size_t(ply - 1)];
-                ASSERT_EQ(got, (record::Press{want.side, want.ply, want.usedMs, want.clockMs, want.addedMs}))
+                ASSERT_EQ(got, want)
                     << "trial " << trial << " ply " << ply;
             }
             pressesOf[trial] = stored;

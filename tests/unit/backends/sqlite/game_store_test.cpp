@@ -122,7 +122,9 @@ TEST(GameStore, ListsNewestFirstInPagesAndFindsGames) {
     EXPECT_TRUE(empty.list().empty());
 }
 
-TEST(GameStore, AGameWhoseEndWasNeverWrittenReadsAsClosed) {
+// While its writer runs, a game with no end reads as being played (a killed
+// writer's game reads as interrupted: GameStoreDurability).
+TEST(GameStore, AGameWhoseEndWasNeverWrittenReadsAsPlaying) {
     TempDir dir;
     const std::string path = dir.file("games.db");
     GameStore writer(path);
@@ -130,11 +132,11 @@ TEST(GameStore, AGameWhoseEndWasNeverWrittenReadsAsClosed) {
     playPresses(writer, 3);
     std::int64_t first = writer.currentGame();
     {
-        GameStore reader(path);  // the file as a kill would leave it now
+        GameStore reader(path);  // another window on the file
         std::optional<record::Game> open = reader.load(first);
         ASSERT_TRUE(open);
         EXPECT_EQ(open->result, "*");
-        EXPECT_EQ(open->reason, "closed");
+        EXPECT_EQ(open->reason, "playing");
         EXPECT_EQ(open->presses.size(), 3u);
     }
     // A new game ends the open one as "*" "closed" first.
@@ -194,7 +196,7 @@ TEST(GameStore, MigratesSchemaVersion1) {
         EXPECT_EQ(store.currentGame(), 2);
     }
     EXPECT_EQ(err.text(), "");
-    EXPECT_EQ(sqlText(path, "PRAGMA user_version"), "2");
+    EXPECT_EQ(sqlText(path, "PRAGMA user_version"), std::to_string(GameStore::kSchemaVersion));
     EXPECT_EQ(sqlText(path, "SELECT added_ms FROM presses WHERE game = 2"), "2000");
     EXPECT_EQ(sqlText(path, "PRAGMA integrity_check"), "ok");
 }
