@@ -23,7 +23,7 @@ function serve(site) {
 }
 
 // options.mayFail: a page that says it cannot run is handed back (app.failed)
-// instead of ending the test.
+// instead of ending the test; options.beforeLoad(page) runs before the page loads.
 async function openApp(site, viewport, options = {}) {
   const { server, url } = await serve(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tockwise-chromium-"));
@@ -37,6 +37,7 @@ async function openApp(site, viewport, options = {}) {
   const problems = [];
   page.on("pageerror", (e) => problems.push(e.message));
   await page.emulate({ viewport, userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel) Mobile Safari/537.36" });
+  if (options.beforeLoad) await options.beforeLoad(page);
   await page.goto(url, { waitUntil: "load" });
   await page.waitForFunction(() => window.tockwise || window.tockwiseFailed, { timeout: 15000 });
   const failed = await page.evaluate(() => window.tockwiseFailed);
