@@ -33,6 +33,9 @@ async function offline() {
     const tab = await app.browser.newPage();
     await tab.emulate({ viewport: phone });
     await tab.goto(app.url, { waitUntil: "load" });
+    // The first tab still holds the app: this one takes over, as a user would.
+    await tab.waitForFunction(() => document.getElementById("elsewhere"), { timeout: 15000 });
+    await tab.click("#elsewhere button");
     await tab.waitForFunction(() => window.tockwise || window.tockwiseFailed, { timeout: 15000 });
     assert.equal(await tab.evaluate(() => window.tockwiseFailed || null), null);
     await tab.waitForFunction(() => window.tockwise.frames() > 0, { timeout: 15000 });
