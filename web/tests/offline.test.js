@@ -82,6 +82,8 @@ test("with the server stopped a reload and a new tab start the app, on a phone a
     await h.appStarted(page);
     assert.deepEqual(fromWorker, [true]);
 
+    await page.screenshot({ path: path.join(shots, "phone-offline-start.png") });
+    await page.close();  // one tab owns the app: the new tab is the app's only one
     const tab = await h.openPage(browser, server.url, h.tablet);
     await h.appStarted(tab);
     await h.waitForScreen(tab, "Launch");
@@ -91,7 +93,6 @@ test("with the server stopped a reload and a new tab start the app, on a phone a
     assert.ok(await drawnColours(tab) > 3, "the tablet's screen is drawn");
     fs.mkdirSync(shots, { recursive: true });
     await tab.screenshot({ path: path.join(shots, "tablet-offline-start.png") });
-    await page.screenshot({ path: path.join(shots, "phone-offline-start.png") });
     assert.deepEqual([...page.problems, ...tab.problems].filter((p) => !/ERR_CONNECTION_REFUSED|Failed to fetch/.test(p)), []);
   } finally {
     await browser.close();
@@ -123,7 +124,8 @@ test("a new version waits while a page of the app is open and takes over at the 
 
     // A second page starting meanwhile does not take the first one's version away.
     const second = await h.openPage(browser, server.url);
-    await h.appStarted(second);
+    await second.waitForFunction(() => document.getElementById("elsewhere") || (window.tockwise && window.tockwise.frames() > 0),
+                                 { timeout: 20000 });
     await new Promise((r) => setTimeout(r, 500));
     assert.equal(await second.evaluate(() => window.tockwiseOfflineVersion()), first);
     assert.equal(await page.evaluate(() => window.stillTheSamePage === true), true);
