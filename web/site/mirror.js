@@ -7,14 +7,18 @@
 "use strict";
 
 (function () {
-  const root = document.createElement("div");
-  root.id = "mirror";
+  // The page may hold the tree already (tockwise.js keeps #mirror from its
+  // own description); then only the live region is this file's.
+  const pageMirror = document.getElementById("mirror");
+  const root = pageMirror ? null : document.createElement("div");
+  if (root) root.id = "mirror";
   const live = document.createElement("div");
   live.id = "announce";
   live.setAttribute("aria-live", "polite");
   live.setAttribute("role", "status");
-  document.body.append(root, live);
+  document.body.append(...(root ? [root, live] : [live]));
   const shown = new Map();  // object id -> element
+  let described = [];
   let tapId = 1000;
 
   function tap(node) {
@@ -47,6 +51,9 @@
   window.tockwiseMirror = {
     update(json) {
       const scene = JSON.parse(json);
+      described = scene.nodes;
+      if (scene.announce) live.textContent = scene.announce;
+      if (!root) return;
       const dpr = window.devicePixelRatio || 1;
       const keep = new Set();
       const ordered = [];
@@ -67,8 +74,7 @@
       // Reading order: top to bottom, then left to right, as the screen shows them.
       ordered.sort((a, b) => (a.node.y - b.node.y) || (a.node.x - b.node.x));
       root.replaceChildren(...ordered);
-      if (scene.announce) live.textContent = scene.announce;
     },
-    nodes: () => [...shown.values()].map((el) => el.node),
+    nodes: () => described,
   };
 })();

@@ -226,7 +226,40 @@
 
   // ---- Frames: one timer for the next due frame.
   let timer = 0;
-  function wake() { if (!halted) app._tw_web_wake(); }
+  function wake() {
+    if (halted) return;
+    app._tw_web_wake();
+    mirror.update();
+  }
+
+  // ---- The accessibility mirror: what the app says a screen reader should
+  // find (tw_web_accessible), as real elements where the canvas draws them.
+  const mirror = {
+    root: document.getElementById("mirror"),
+    last: "",
+    update() {
+      const json = app.UTF8ToString(app._tw_web_accessible());
+      if (json === this.last) return;
+      this.last = json;
+      const nodes = [];
+      for (const item of JSON.parse(json)) {
+        const node = document.createElement(item.kind === "text" ? "p" : "button");
+        node.textContent = item.label;
+        if (item.kind !== "text") {
+          node.setAttribute("aria-label", item.label);
+          if (!item.enabled) node.setAttribute("aria-disabled", "true");
+          node.addEventListener("click", () => {
+            app._tw_web_activate(item.id, Math.round(performance.now() * 1000));
+            wake();
+          });
+        }
+        Object.assign(node.style, { left: item.x / dpr + "px", top: item.y / dpr + "px",
+                                    width: item.w / dpr + "px", height: item.h / dpr + "px" });
+        nodes.push(node);
+      }
+      this.root.replaceChildren(...nodes);
+    },
+  };
   function frameAt(atUs) {
     clearTimeout(timer);
     timer = 0;
@@ -518,6 +551,7 @@
       screen: () => app.UTF8ToString(app._tw_web_screen()),
       frames: () => app._tw_web_frames(),
       describe: () => JSON.parse(app.UTF8ToString(app._tw_web_describe())),
+      accessible: () => JSON.parse(app.UTF8ToString(app._tw_web_accessible())),
       dpr: () => dpr,
     };
   }

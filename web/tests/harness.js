@@ -104,6 +104,18 @@ async function openApp(site, viewport, options = {}) {
       const ms = epochSeconds * 1000 - Date.now();
       if (ms > 0) await new Promise((r) => setTimeout(r, ms));
     },
+    // Every button of the scene a tap could reach (by the app's own list)
+    // against Chrome's accessibility tree: the labels with no named button
+    // there, and the tree's texts.
+    async accessibility() {
+      const wanted = await page.evaluate(() => window.tockwise.accessible());
+      const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+      const named = new Set(nodes.filter((n) => n.role && n.role.value === "button" && !n.ignored)
+        .map((n) => n.name && n.name.value));
+      const texts = nodes.filter((n) => n.role && n.role.value === "StaticText").map((n) => n.name && n.name.value);
+      const buttons = wanted.filter((i) => i.kind !== "text");
+      return { buttons, missing: buttons.filter((i) => !named.has(i.label)).map((i) => i.label), texts };
+    },
     screen: () => page.evaluate(() => window.tockwise.screen()),
     frames: () => page.evaluate(() => window.tockwise.frames()),
     games: () => page.evaluate(() => window.tockwise.games.events),
