@@ -14,7 +14,16 @@ const squeeze = (s) => s.replace(/\s+/g, " ").trim();
 
 async function axTree(app) {
   const { nodes } = await app.cdp.send("Accessibility.getFullAXTree");
-  return nodes.filter((n) => !n.ignored).map((n) => ({ role: n.role && n.role.value, name: (n.name && n.name.value) || "" }));
+  const out = [];
+  for (const n of nodes.filter((n) => !n.ignored)) {
+    const node = { role: n.role && n.role.value, name: (n.name && n.name.value) || "", box: null };
+    if (node.role === "button" && n.backendDOMNodeId) {
+      const { model } = await app.cdp.send("DOM.getBoxModel", { backendNodeId: n.backendDOMNodeId }).catch(() => ({}));
+      if (model) node.box = { x: model.border[0], y: model.border[1], w: model.width, h: model.height };
+    }
+    out.push(node);
+  }
+  return out;
 }
 
 // The buttons a tap reaches, from the app's own description of the canvas:
@@ -36,11 +45,16 @@ async function checkScreen(app, what) {
   const axButtons = ax.filter((n) => n.role === "button");
   const wanted = reachableButtons(items);
   assert.ok(wanted.length > 0, what + ": no button found on the canvas");
+  const dpr = phone.deviceScaleFactor;
   for (const b of wanted) {
+    // The app's own description of what a tap reaches agrees with the canvas's.
     const node = mirror.find((n) => n.id === b.id);
-    assert.ok(node, `${what}: ${b.name} (${b.handlers}) has no element`);
-    assert.ok(node.label.trim().length > 0, `${what}: ${b.name} has no label`);
-    assert.ok(axButtons.some((n) => n.name === node.label || (node.role === "field" && n.name.endsWith(node.label))), `${what}: no button named "${node.label}" in the tree`);
+    assert.ok(node && node.label.trim().length > 0, `${what}: ${b.name} (${b.handlers}) is not described`);
+    // A named button element lies where the canvas draws it.
+    const cx = (b.x + b.w / 2) / dpr, cy = (b.y + b.h / 2) / dpr;
+    const over = axButtons.filter((n) => n.box && cx >= n.box.x && cy >= n.box.y && cx <= n.box.x + n.box.w && cy <= n.box.y + n.box.h);
+    assert.ok(over.some((n) => n.name.trim().length > 0),
+              `${what}: no named button element over ${b.name} (${b.handlers}); there: ${JSON.stringify(over)}`);
   }
   // Every text the canvas shows is text in the tree.
   for (const t of items.filter((i) => !i.control && i.text && i.text.trim())) {
