@@ -1,0 +1,27 @@
+// Steps the benchmarks share: the app opened (web/tests/harness.js) and
+// taken through its first run to a tournament game with a long control.
+"use strict";
+const { openApp } = require("../../web/tests/harness");
+
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+async function toTournamentGame(site, control = "s:3600") {
+  const app = await openApp(site, phone);
+  await app.waitFor(() => app.find({ name: "EditText" }), "the name prompt", 15000);
+  await app.tap({ name: "EditText" });
+  await app.page.keyboard.type("bench");
+  await app.waitFor(() => app.find({ handler: "PreloadScript.onNextBtnNameClick" }), "the Next button");
+  await app.tap({ handler: "PreloadScript.onNextBtnNameClick" });
+  await app.waitFor(async () => (await app.screen()) === "MainMenu", "the main menu");
+  await app.setPref("timeControl", control);
+  await app.reload();
+  await app.waitFor(async () => (await app.screen()) === "MainMenu", "the main menu after the reload", 20000);
+  await app.waitFor(() => app.find({ handler: "manager_mainMenu.tournamentClick" }), "the Tournament button");
+  await app.tap({ handler: "manager_mainMenu.tournamentClick" });
+  await app.tap({ handler: "manager_mainMenu.OnReadyClick" });
+  await app.waitFor(() => app.find({ handler: "tournamentmanager.OnPlayer2Click" }) && !app.find({ name: "HouseAdOverlay" }),
+                    "the game (past any advert)", 30000);
+  return app;
+}
+
+module.exports = { phone, toTournamentGame };
