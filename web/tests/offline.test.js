@@ -82,6 +82,8 @@ test("with the server stopped a reload and a new tab start the app, on a phone a
     await h.appStarted(page);
     assert.deepEqual(fromWorker, [true]);
 
+    await new Promise((r) => setTimeout(r, 1500));  // the splash fades in
+    assert.ok(await drawnColours(page) > 3, "the phone's screen is drawn");
     await page.screenshot({ path: path.join(shots, "phone-offline-start.png") });
     await page.close();  // one tab owns the app: the new tab is the app's only one
     const tab = await h.openPage(browser, server.url, h.tablet);
