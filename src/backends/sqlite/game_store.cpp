@@ -434,8 +434,8 @@ bool GameStore::isPassing(int rc) {
 std::string GameStore::trouble() const {
     if (!lost_.empty()) return "The record is not being saved: the games file " + lost_;
     if (pending_.empty()) return {};
-    return "The record is not being saved (" + troubleWhy_ + "); " + std::to_string(pending_.size()) +
-           (pending_.size() == 1 ? " entry is" : " entries are") + " kept until it can be";
+    return "The record is not being saved (" + troubleWhy_ + "): " + std::to_string(pending_.size()) +
+           (pending_.size() == 1 ? " move waits" : " moves wait") + " to be written";
 }
 
 void GameStore::begin(const RecordedStart& start) { beginAt(start, nowUnixMs()); }
