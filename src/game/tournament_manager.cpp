@@ -226,6 +226,11 @@ void TournamentManager::showSide(int side, const timing::SideView& v, bool runni
     const bool low = running && lowTimeMs_ > 0 && shown < Micros(lowTimeMs_) * 1000;
     const Button::Look look = low ? lowTimeLook : runningLook;
     if (player->button) {
+        auto& built = builtIdle_[side - 1];
+        if (!built) built = player->button->idle;
+        // Paused, the side on move keeps its colour, muted: whose move it is shows.
+        const bool pausedOnMove = clock_->started() && clock_->paused() && !clock_->flag() && clock_->turn() == side;
+        player->button->idle = pausedOnMove ? std::optional(pausedLook) : *built;
         // Before the start Black's button starts White's clock: no colour yet.
         player->button->live = clock_->started() ? std::optional(look) : player->button->idle;
         if (digits->label) {

@@ -10,6 +10,8 @@
 // show the clocks at the platform clock's reading.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -97,6 +99,8 @@ public:
     // button's own idle look).
     Button::Look runningLook{};
     Button::Look lowTimeLook{};
+    // The side on move while the game is paused: the running look, muted.
+    Button::Look pausedLook{};
 
     // Plain fields: ms, rounded down; moves completed; 0/1/2 sides.
     int remaining1 = 0, remaining2 = 0;
@@ -141,6 +145,9 @@ private:
     unsigned heldBy_ = 0;
     RecordFeed record_;  // the game in the history, for the review too
     bool advertShown_ = false;
+    // Each player's button's own idle look, as built (the paused side on
+    // move borrows the idle look for a while).
+    std::array<std::optional<std::optional<Button::Look>>, 2> builtIdle_{};
 };
 
 }  // namespace tw

@@ -10,14 +10,10 @@
 
 #include "backends/desktop/system_clocks.h"
 #include "backends/desktop/window_placement.h"
-#include "backends/desktop/x11_clipboard.h"
-#include "engine/text.h"
 
 namespace tw {
 
 namespace {
-constexpr std::int64_t kMousePointer = -1;
-
 // The X server stamps input with its CLOCK_MONOTONIC in 32-bit milliseconds.
 // That reading, in µs (the middle of its millisecond), when it is plausible:
 // not ahead of now and at most a few seconds old; otherwise nothing.
@@ -28,27 +24,6 @@ std::optional<std::int64_t> fromServerTime(std::uint32_t serverMs) {
     return std::min(nowUs, (nowUs / 1000 - ago) * 1000 + 500);
 }
 
-// Drops the last code point of UTF-8 text (a stray continuation byte counts as one).
-void popCodePoint(std::string& s) {
-    if (s.empty()) return;
-    std::size_t i = s.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80 && s.size() - i < 4) --i;
-    s.erase(i);
-}
-
-// The first `limit` code points (0: no limit).
-std::string limitCodePoints(std::string s, int limit) {
-    if (limit <= 0 || codePointCount(s) <= static_cast<std::size_t>(limit)) return s;
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t n = 1;
-        while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80 && n < 4) ++n;
-        if (codePointCount(out) >= static_cast<std::size_t>(limit)) break;
-        out.append(s, i, n);
-        i += n;
-    }
-    return out;
-}
 }  // namespace
 
 DesktopWindow::DesktopWindow(const PictureSource& pictures) : pictures_(pictures) {}
@@ -136,23 +111,7 @@ bool DesktopWindow::handle(const SDL_Event& e) {
             closeRequested_ = true;
             return true;
         case SDL_WINDOWEVENT:
-            // A window manager tells its frame only once the window is shown.
-            keepFrameOnScreen();
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    makeRenderer();
-                    if (engine_) engine_->displayResized();
-                    return true;
-                case SDL_WINDOWEVENT_EXPOSED:
-                    fullRedraw_ = true;
-                    return true;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (engine_) engine_->queueFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-                    return true;
-                default:
-                    return false;
-            }
+            return windowEvent(e.window);
         case SDL_SYSWMEVENT:
             // Seen just before SDL's own event for the same X event: keep the
             // server's time of a press, so a busy main thread charges no one.
@@ -164,71 +123,40 @@ bool DesktopWindow::handle(const SDL_Event& e) {
             }
 #endif
             return false;
-        case SDL_MOUSEBUTTONDOWN: {
-            const std::optional<std::int64_t> stamp = std::exchange(pressStampUs_, std::nullopt);
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-            pointerDown(kMousePointer, e.button.x, e.button.y, stamp);
-            return true;
-        }
+        case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-            pointerUp(kMousePointer, e.button.x, e.button.y);
-            return true;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || presses_.empty()) return false;
-            pointerMove(kMousePointer, e.motion.x, e.motion.y);
-            return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            int x = static_cast<int>(e.tfinger.x * width()), y = static_cast<int>(e.tfinger.y * height());
-            std::int64_t id = static_cast<std::int64_t>(e.tfinger.fingerId) & 0x7FFFFFFFFFFFFFFF;
-            if (e.type == SDL_FINGERDOWN) pointerDown(id, x, y);
-            if (e.type == SDL_FINGERUP) pointerUp(id, x, y);
-            if (e.type == SDL_FINGERMOTION) pointerMove(id, x, y);
-            return true;
-        }
+        case SDL_FINGERMOTION:
+            return pointerEvent(e);
         case SDL_KEYDOWN:
-            return keyDown(e.key, std::exchange(pressStampUs_, std::nullopt));
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                escapeDown_ = false;
-                backTaken_ = false;
-                return true;
-            }
-            return false;
         case SDL_TEXTINPUT:
-            if (!liveObject(focused_)) return false;
-            composition_.clear();
-            edit(editedText() + e.text.text);
-            return true;
         case SDL_TEXTEDITING:
-            if (!liveObject(focused_)) return false;
-            composition_ = e.edit.text;
-            return true;
+            return keyEvent(e);
         default:
             return e.type >= SDL_USEREVENT;
     }
 }
 
-const char* DesktopWindow::keyAction(SDL_Keycode sym) {
-    switch (sym) {
-        case SDLK_LSHIFT:
-        case SDLK_z:
-            return "left";
-        case SDLK_RSHIFT:
-        case SDLK_m:
-            return "right";
-        case SDLK_SPACE:
-            return "space";
-        case SDLK_p:
-            return "pause";
-        case SDLK_y:
-            return "yes";
-        case SDLK_n:
-            return "no";
+bool DesktopWindow::windowEvent(const SDL_WindowEvent& e) {
+    // A window manager tells its frame only once the window is shown.
+    keepFrameOnScreen();
+    switch (e.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            makeRenderer();
+            if (engine_) engine_->displayResized();
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            fullRedraw_ = true;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (engine_) engine_->queueFocus(e.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+            return true;
         default:
-            return nullptr;
+            return false;
     }
 }
 
@@ -311,176 +239,6 @@ bool DesktopWindow::fullscreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-std::vector<ObjectId> DesktopWindow::reachableControls() const {
-    std::vector<ObjectId> out;
-    if (!scene_) return out;
-    for (const DrawItem& item : scene_->items()) {
-        if (item.control != item.id) continue;
-        Object* o = liveObject(item.id);
-        if (!o || (o->button && !o->button->interactable)) continue;
-        // Only what a tap at its centre would reach: nothing under a modal panel.
-        if (scene_->hitTest(item.box.x + item.box.w / 2, item.box.y + item.box.h / 2) != item.id) continue;
-        out.push_back(item.id);
-    }
-    return out;
-}
-
-bool DesktopWindow::moveKeyFocus(bool backwards) {
-    std::vector<ObjectId> controls = reachableControls();
-    if (controls.empty()) {
-        keyFocus_ = 0;
-        return true;
-    }
-    auto at = std::find(controls.begin(), controls.end(), keyFocus_);
-    std::size_t i = 0;
-    if (at == controls.end())
-        i = backwards ? controls.size() - 1 : 0;
-    else
-        i = (static_cast<std::size_t>(at - controls.begin()) + (backwards ? controls.size() - 1 : 1)) % controls.size();
-    keyFocus_ = controls[i];
-    return true;
-}
-
-bool DesktopWindow::keyDown(const SDL_KeyboardEvent& key, std::optional<std::int64_t> stamp) {
-    SDL_Keycode sym = key.keysym.sym;
-    if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
-        // As Back on a phone: it closes the advert, panel or question on top
-        // first, and only with nothing to close is it the app's key.
-        if (!key.repeat && !escapeDown_ && engine_ && engine_->queueBack(stamp)) backTaken_ = true;
-        if (backTaken_) return true;
-        escapeDown_ = true;
-        escapeLatched_ = true;
-        return true;
-    }
-    if (sym == SDLK_F11) {
-        if (!key.repeat) setFullscreen(!fullscreen());
-        return true;
-    }
-    if (!liveObject(focused_)) {
-        if (key.repeat || !engine_) return false;
-        if (const char* action = keyAction(sym)) return engine_->queueKeyAction(action, stamp) > 0;
-        if (sym == SDLK_TAB) return moveKeyFocus((key.keysym.mod & KMOD_SHIFT) != 0);
-        if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
-            if (std::vector<ObjectId> reach = reachableControls();
-                std::find(reach.begin(), reach.end(), keyFocus_) == reach.end())
-                return false;
-            Object* target = liveObject(keyFocus_);
-            if (target->inputField) {
-                focus(target->id());
-                return true;
-            }
-            engine_->queueClick(target->id());
-            return true;
-        }
-        return false;
-    }
-    if (sym == SDLK_BACKSPACE) {
-        std::string text = editedText();
-        if (text.empty()) return false;
-        popCodePoint(text);
-        edit(std::move(text));
-        return true;
-    }
-    if (sym == SDLK_v && (key.keysym.mod & KMOD_CTRL)) {
-        std::string pasted = clipboardText(window_);
-        // A field holds one line: line breaks in pasted text become spaces.
-        std::replace(pasted.begin(), pasted.end(), '\n', ' ');
-        std::erase(pasted, '\r');
-        if (pasted.empty()) return true;
-        std::string text;
-        text.reserve(editedText().size() + pasted.size());
-        (text += editedText()) += pasted;
-        std::string().swap(pasted);  // a long paste is held once, not twice, from here on
-        edit(std::move(text));
-        return true;
-    }
-    if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_TAB) {
-        focus(0);
-        return true;
-    }
-    return false;
-}
-
-void DesktopWindow::frameDone() { escapeLatched_ = false; }
-
-bool DesktopWindow::isHeld(std::string_view key) const {
-    return key == "escape" && (escapeDown_ || escapeLatched_ || scriptEscape_);
-}
-
-void DesktopWindow::holdKey(bool held) {
-    if (held && !scriptEscape_ && engine_ && engine_->queueBack()) return;
-    scriptEscape_ = held;
-}
-
-void DesktopWindow::pointerDown(std::int64_t pointer, int x, int y, std::optional<std::int64_t> stamp) {
-    if (!scene_ || !engine_) return;
-    Object* target = liveObject(scene_->hitTest(x, y));
-    if (target && target->inputField) {
-        focus(target->id());
-        return;
-    }
-    if (focused_) focus(0);
-    if (!target || !target->button) return;
-    // A press-down button acts now, and whether it may is the engine's to
-    // say when the click is delivered: a player's button that the other
-    // player's press, still queued, is about to enable must not be lost.
-    if (target->button->actOnPress) {
-        engine_->queueClick(target->id(), stamp);
-        presses_[pointer] = Press{target->id(), true, true};
-        return;
-    }
-    if (!target->button->interactable) return;
-    Press press{target->id(), false, true};
-    presses_[pointer] = press;
-}
-
-void DesktopWindow::pointerUp(std::int64_t pointer, int x, int y) {
-    auto it = presses_.find(pointer);
-    if (it == presses_.end()) return;
-    Press press = it->second;
-    presses_.erase(it);
-    if (press.fired || !scene_ || !engine_) return;
-    if (scene_->hitTest(x, y) == press.target) engine_->queueClick(press.target);
-}
-
-void DesktopWindow::pointerMove(std::int64_t pointer, int x, int y) {
-    auto it = presses_.find(pointer);
-    if (it == presses_.end() || !scene_) return;
-    it->second.over = scene_->hitTest(x, y) == it->second.target;
-}
-
-void DesktopWindow::focus(ObjectId field) {
-    if (field == focused_) return;
-    focused_ = field;
-    composition_.clear();
-    if (field) {
-        SDL_Rect box{};
-        if (drawnBox(field, box)) SDL_SetTextInputRect(&box);
-        SDL_StartTextInput();
-    } else {
-        SDL_StopTextInput();
-    }
-}
-
-const std::string& DesktopWindow::editedText() const {
-    static const std::string none;
-    if (engine_ && pendingFrame_ == engine_->frameCount()) return pendingText_;
-    Object* field = liveObject(focused_);
-    return field && field->inputField ? field->inputField->text : none;
-}
-
-void DesktopWindow::edit(std::string text) {
-    Object* field = liveObject(focused_);
-    if (!field || !field->inputField || !engine_) return;
-    text = limitCodePoints(std::move(text), field->inputField->characterLimit);
-    if (text == editedText()) return;
-    pendingText_ = text;
-    pendingFrame_ = engine_->frameCount();
-    engine_->queueTextEdit(focused_, std::move(text));
-}
-
-void DesktopWindow::replaceFocusedText(const std::string& text) { edit(text); }
-
 bool DesktopWindow::drawnBox(ObjectId id, SDL_Rect& box) const {
     if (!scene_) return false;
     for (const DrawItem& item : scene_->items())
@@ -490,8 +248,6 @@ bool DesktopWindow::drawnBox(ObjectId id, SDL_Rect& box) const {
         }
     return false;
 }
-
-ObjectId DesktopWindow::hitAt(int x, int y) const { return scene_ ? scene_->hitTest(x, y) : 0; }
 
 void DesktopWindow::draw(Engine& engine) {
     if (!scene_) return;
@@ -503,6 +259,12 @@ void DesktopWindow::draw(Engine& engine) {
     state.focused = focused_;
     state.keyFocus = keyFocus_;
     state.composition = composition_;
+    if (Object* field = liveObject(focused_); field && field->inputField) {
+        followText(fieldEdit_, field->inputField->text);
+        if (fieldEdit_.caret < fieldEdit_.text.size()) state.caret = fieldEdit_.caret;
+        state.selectionStart = fieldEdit_.selectionStart();
+        state.selectionEnd = fieldEdit_.selectionEnd();
+    }
     scene_->layout(engine, width(), height(), state);
     // A focused field that went away takes the keyboard with it.
     SDL_Rect focusedBox{};

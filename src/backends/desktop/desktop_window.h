@@ -1,7 +1,8 @@
 // The desktop window: an SDL window drawn by the software renderer on its own
-// surface (no GL context), pointer and touch input with hit testing, keys and
-// text editing, window focus, and the drawn frame for capture. It is the
-// engine's Presenter, Display and KeyInput.
+// surface (no GL context), window focus, and the drawn frame for capture. It
+// is the engine's Presenter, Display and KeyInput. Its pointer input is in
+// window_pointer.cpp, its keys and field editing in window_keys.cpp
+// (text_editing.h), where it goes on the screens in window_placement.h.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/desktop/text_editing.h"
 #include "backends/desktop/x11_presenter.h"
 #include "backends/render/scene_renderer.h"
 #include "engine/engine.h"
@@ -104,6 +106,14 @@ private:
     };
     bool makeRenderer();
     void keepFrameOnScreen();
+    // The parts of handle(), each in its own file: window_pointer.cpp,
+    // window_keys.cpp (keys and the field's editing).
+    bool windowEvent(const SDL_WindowEvent& e);
+    bool pointerEvent(const SDL_Event& e);
+    bool keyEvent(const SDL_Event& e);
+    bool fieldKey(const SDL_KeyboardEvent& key);
+    void placeCaret(std::size_t at);
+    void applyFieldEdit();
     // `stamp`: when the press happened (monotonic µs), if the platform said.
     void pointerDown(std::int64_t pointer, int x, int y, std::optional<std::int64_t> stamp = std::nullopt);
     void pointerUp(std::int64_t pointer, int x, int y);
@@ -138,6 +148,7 @@ private:
     ObjectId focused_ = 0;
     ObjectId keyFocus_ = 0;
     std::string composition_;
+    TextEdit fieldEdit_;  // the focused field's text, caret and selection
     // Edits queued since the last frame build on each other, not on the
     // field's text, which changes only when the frame delivers them.
     std::string pendingText_;

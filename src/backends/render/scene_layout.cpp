@@ -121,7 +121,8 @@ std::uint64_t itemDigest(const DrawItem& item) {
     if (o.chart) d.add(chartDigest(*o.chart));
     d.add(item.face.has_value()).add(item.face.value_or(Color{})).add(item.ink.has_value()).add(item.ink.value_or(Color{}));
     if (o.label) d.add(item.text).add(o.label->color).add(o.label->size).add(o.label->align).add(o.label->bold).add(o.label->wraps);
-    if (o.inputField) d.add(item.fieldText).add(item.placeholder);
+    if (o.inputField)
+        d.add(item.fieldText).add(item.placeholder).add(item.caretAt).add(item.selectionStart).add(item.selectionEnd);
     return d.value();
 }
 
@@ -196,6 +197,16 @@ std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState&
                     item.fieldText = trailingCodePoints(shown, room, cut);
                     item.placeholder = item.fieldText.empty();
                     if (item.placeholder) item.fieldText = visibleLabelText(o.inputField->placeholder, item.box.w, 1);
+                    // A caret inside the text is drawn where it is while the whole text shows.
+                    if (item.focused && !cut && !item.placeholder && state.composition.empty() &&
+                        item.fieldText == o.inputField->text && state.caret < item.fieldText.size()) {
+                        item.caretAt = state.caret;
+                    }
+                    if (item.focused && !cut && !item.placeholder && state.composition.empty() &&
+                        item.fieldText == o.inputField->text && state.selectionEnd <= item.fieldText.size()) {
+                        item.selectionStart = state.selectionStart;
+                        item.selectionEnd = state.selectionEnd;
+                    }
                 }
                 item.blocks = o.button || o.inputField || (o.image && o.image->color.a > 0);
                 for (const Object* up = &o; up && !item.control; up = up->parent())

@@ -24,6 +24,10 @@ struct DrawState {
     ObjectId focused = 0;
     ObjectId keyFocus = 0;    // the control Tab moved to: drawn with a ring
     std::string composition;  // text being composed in the focused field
+    // The focused field's caret and selection, bytes into its text (the
+    // caret at the end when npos; no selection when start == end).
+    std::size_t caret = std::string::npos;
+    std::size_t selectionStart = 0, selectionEnd = 0;
 };
 
 // One drawn object of the last layout, in paint order. `object` is for
@@ -52,6 +56,10 @@ struct DrawItem {
     // can show (the caret is at the end); the placeholder when there is none.
     std::string fieldText;
     bool placeholder = false;  // fieldText is the placeholder
+    // Bytes into fieldText when it is the whole text and the caret is not at
+    // its end (npos: at the end), and the selection there.
+    std::size_t caretAt = std::string::npos;
+    std::size_t selectionStart = 0, selectionEnd = 0;
     std::uint64_t digest = 0;  // everything that decides the object's pixels
 };
 

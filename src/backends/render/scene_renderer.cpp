@@ -365,6 +365,33 @@ const TextureCache::Entry* SceneRenderer::glyph(char c, int px, bool bold, Color
     return drawable(e);
 }
 
+std::optional<std::size_t> SceneRenderer::fieldOffsetAt(ObjectId field, int x) {
+    for (const DrawItem& item : items_) {
+        if (item.id != field || !item.object || !item.object->inputField) continue;
+        const std::string& text = item.fieldText;
+        if (item.placeholder || item.turned || text != item.object->inputField->text || text.size() > 1024 ||
+            (hasRightToLeft(text) && visualRuns(text).rtl))
+            return std::nullopt;
+        const int pad = std::max(4, item.box.h / 5);
+        const int px = std::max(6, static_cast<int>(std::lround(item.box.h * 0.42f)));
+        TTF_Font* font = fonts_.font(px, false);
+        int w = 0, h = 0;
+        if (!font || (measureLine(font, text, w, h) && w > item.box.w - 2 * pad)) return std::nullopt;
+        const int at = x - (item.box.x + pad);
+        std::size_t best = 0;
+        int bestGap = std::abs(at);
+        for (std::size_t i : codePointStarts(text)) {
+            if (i == 0 || !measureLine(font, std::string_view(text).substr(0, i), w, h)) continue;
+            if (std::abs(at - w) < bestGap) {
+                bestGap = std::abs(at - w);
+                best = i;
+            }
+        }
+        return best;
+    }
+    return std::nullopt;
+}
+
 void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     const SDL_Rect& box = item.box;
     Color background = item.object->image ? item.object->image->color : colors_.fieldBackground;
@@ -383,10 +410,27 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     if (!SDL_IntersectRect(&inner, &clip, &innerClip)) return;
     SDL_RenderSetClipRect(renderer_, &innerClip);
     int textW = 0;
+    std::optional<int> caretInText;  // the caret's x within the text, when not at its end
     if (!shown.empty()) {
         // One line: the end of a long text stays in view, where the caret is.
         if (const TextureCache::Entry* c = fieldEnd(shown, px, innerW, placeholder ? muted : ink, item.turned)) {
             textW = std::min(c->w, innerW);
+            // The whole text in view, left to right: the caret and the
+            // selection go where they are in it.
+            TTF_Font* font = fonts_.font(px, false);
+            auto xAt = [&](std::size_t byte) {
+                int w = 0, h = 0;
+                return byte == 0 || !measureLine(font, std::string_view(shown).substr(0, byte), w, h) ? 0 : w;
+            };
+            if (font && !rightToLeft && c->w <= innerW) {
+                if (item.caretAt != std::string::npos) caretInText = xAt(item.caretAt);
+                if (item.selectionEnd > item.selectionStart) {
+                    const int x0 = xAt(item.selectionStart), x1 = xAt(item.selectionEnd);
+                    SDL_Rect sel{inner.x + x0, box.y + (box.h - std::max(2, px)) / 2 - 1, x1 - x0, std::max(2, px) + 2};
+                    if (item.turned) sel.x = inner.x + innerW - (sel.x - inner.x) - sel.w;
+                    fill(sel, Color{colors_.caret.r, colors_.caret.g, colors_.caret.b, 90}, item.opacity);
+                }
+            }
             // Where the text ends (the caret's side) shows: the right of a
             // left-to-right line, the left of a right-to-left one, which is
             // set against the field's right edge. A turned texture holds
@@ -404,7 +448,7 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     }
     if (item.focused) {
         const int caretW = std::max(2, box.h / 24);
-        int caretX = placeholder ? 0 : rightToLeft ? std::max(0, innerW - textW - caretW) : textW;
+        int caretX = placeholder ? 0 : caretInText ? *caretInText : rightToLeft ? std::max(0, innerW - textW - caretW) : textW;
         int caretH = std::max(2, px);
         SDL_Rect caret{inner.x + std::min(caretX, std::max(0, innerW - 2)), box.y + (box.h - caretH) / 2,
                        caretW, caretH};
