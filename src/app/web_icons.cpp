@@ -1,56 +1,56 @@
-// tockwise-icons OUTDIR: the web app's icons, drawn by the app's own artwork
-// (the "logo" picture, in the accent colour on the background): icon-192.png
-// and icon-512.png with the mark filling most of the square, and
-// icon-maskable-512.png with it inside the middle 80 % circle a launcher's
-// mask keeps. scripts/web runs it at build time.
+// tockwise-web-icons DIR: the web app's icons as PNG files, rastered from the
+// app's own pictures at build time (scripts/web puts them on the site):
+//   icon-192.png, icon-512.png                  the tile, transparent corners
+//   icon-maskable-192.png, icon-maskable-512.png  full square, the mark in the safe zone
+//   apple-touch-icon.png                        180 px, full square (iOS fills no alpha)
+// Exits non-zero when a file cannot be written.
+#include <stb/stb_image_write.h>
+
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "art/app_pictures.h"
-#include "engine/png.h"
-#include "screens/look.h"
 
 namespace {
 
-bool writeIcon(const std::string& path, int size, float markFraction) {
-    const tw::Color bg = tw::look::kBackground, ink = tw::look::kAccent;
-    tw::RgbImage image;
-    image.width = image.height = size;
-    image.pixels.resize(std::size_t(size) * std::size_t(size) * 3);
-    for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
-        image.pixels[i] = bg.r;
-        image.pixels[i + 1] = bg.g;
-        image.pixels[i + 2] = bg.b;
-    }
-    const int mark = static_cast<int>(size * markFraction);
+bool writeIcon(const std::string& path, const char* picture, int side) {
     tw::PictureRaster raster;
-    if (!tw::appPictures().raster("logo", mark, mark, raster)) return false;
-    const int off = (size - mark) / 2;
-    for (int y = 0; y < raster.height; ++y)
-        for (int x = 0; x < raster.width; ++x) {
-            const std::uint32_t p = raster.argb[std::size_t(y) * std::size_t(raster.width) + std::size_t(x)];
-            const float a = float(p >> 24) / 255.0f;
-            std::uint8_t* out = &image.pixels[(std::size_t(y + off) * std::size_t(size) + std::size_t(x + off)) * 3];
-            const std::uint8_t from[3] = {ink.r, ink.g, ink.b};
-            for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>(out[c] + (from[c] - out[c]) * a + 0.5f);
-        }
-    const std::vector<std::uint8_t> png = tw::encodePng(image);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return !png.empty() && static_cast<bool>(file);
+    if (!tw::appPictures().raster(picture, side, side, raster)) return false;
+    std::vector<std::uint8_t> rgba(raster.argb.size() * 4);
+    for (std::size_t i = 0; i < raster.argb.size(); ++i) {
+        const std::uint32_t p = raster.argb[i];
+        rgba[4 * i] = static_cast<std::uint8_t>(p >> 16);
+        rgba[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+        rgba[4 * i + 2] = static_cast<std::uint8_t>(p);
+        rgba[4 * i + 3] = static_cast<std::uint8_t>(p >> 24);
+    }
+    return stbi_write_png(path.c_str(), side, side, 4, rgba.data(), side * 4) != 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: tockwise-icons OUTDIR\n");
+        std::fprintf(stderr, "usage: tockwise-web-icons DIR\n");
         return 2;
     }
     const std::string dir = argv[1];
-    const bool ok = writeIcon(dir + "/icon-192.png", 192, 0.72f) && writeIcon(dir + "/icon-512.png", 512, 0.72f) &&
-                    writeIcon(dir + "/icon-maskable-512.png", 512, 0.52f);
-    if (!ok) std::fprintf(stderr, "tockwise-icons: cannot write the icons to %s\n", dir.c_str());
-    return ok ? 0 : 1;
+    struct Icon {
+        const char* file;
+        const char* picture;
+        int side;
+    };
+    for (const Icon& icon : {Icon{"icon-192.png", "app-icon", 192}, Icon{"icon-512.png", "app-icon", 512},
+                             Icon{"icon-maskable-192.png", "app-icon-full", 192},
+                             Icon{"icon-maskable-512.png", "app-icon-full", 512},
+                             Icon{"apple-touch-icon.png", "app-icon-full", 180}}) {
+        const std::string path = dir + "/" + icon.file;
+        if (!writeIcon(path, icon.picture, icon.side)) {
+            std::fprintf(stderr, "tockwise-web-icons: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
 }

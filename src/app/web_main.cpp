@@ -12,6 +12,7 @@
 #include "art/app_pictures.h"
 #include "backends/desktop/house_ads.h"
 #include "backends/desktop/sound_synth.h"
+#include "backends/web/accessibility_mirror.h"
 #include "backends/render/scene_layout.h"
 #include "backends/web/canvas_window.h"
 #include "backends/web/web_loop.h"
@@ -34,6 +35,7 @@ struct WebApp {
     tw::PerformanceClock clock;
     tw::BrowserGameRecorder recorder;
     tw::CanvasWindow window{tw::appPictures(), tw::appSceneColors()};
+    tw::AccessibilityMirror mirror;
     std::unique_ptr<tw::Engine> engine;
     std::unique_ptr<tw::WebLoop> loop;
     std::unique_ptr<tw::HouseAds> ads;
@@ -61,7 +63,9 @@ WebApp& app() {
 
 void wakeNow() {
     WebApp& a = app();
-    if (a.loop) a.loop->wake(a.clock.nowUs());
+    if (!a.loop) return;
+    a.loop->wake(a.clock.nowUs());
+    a.mirror.update(*a.engine, a.window.items());  // the page's accessibility tree
 }
 
 // The house adverts' load delay, on the page's timer (there are no threads):
@@ -232,7 +236,7 @@ EMSCRIPTEN_KEEPALIVE const char* tw_web_describe() {
                    ",\"x\":" + std::to_string(item.box.x) + ",\"y\":" + std::to_string(item.box.y) +
                    ",\"w\":" + std::to_string(item.box.w) + ",\"h\":" + std::to_string(item.box.h) +
                    ",\"text\":" + jsonText(item.object && o->label ? item.text : item.fieldText) +
-                   ",\"control\":" + std::to_string(item.control) + ",\"handlers\":[";
+                   ",\"control\":" + std::to_string(item.control) + ",\"blocks\":" + (item.blocks ? "true" : "false") + ",\"handlers\":[";
             if (o->button) {
                 bool first = true;
                 for (const tw::Binding& b : o->button->onClick) {
