@@ -44,7 +44,7 @@ async function openApp(site, viewport, options = {}) {
   const failed = await page.evaluate(() => window.tockwiseFailed);
   if (failed && !options.mayFail) throw new Error("the page says: " + failed);
   const cdp = await page.createCDPSession();
-  const dpr = failed ? 1 : await page.evaluate(() => window.tockwise.dpr());
+  const dpr = failed || options.bare ? 1 : await page.evaluate(() => window.tockwise.dpr());
   let items = [];
 
   const app = {
