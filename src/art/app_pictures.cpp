@@ -194,6 +194,16 @@ const std::vector<Picture>& pictures() {
                          waves = cut(waves, segment(p, {0.16f, 0.16f}, {0.84f, 0.9f}, 0.09f));
                          return std::min(waves, segment(p, {0.18f, 0.14f}, {0.84f, 0.86f}, 0.04f));
                      }}}});
+        // The app's own icon: the clock mark on an amber tile with rounded
+        // corners, and the same mark on a full square for launchers that
+        // cut their own shape (kept inside the middle 80 % circle).
+        v.push_back({"app-icon", false,
+                     {{[](P p) { return box(p, {0.5f, 0.5f}, {0.47f, 0.47f}, 0.19f); }, 0xE8A838},
+                      {clockMark, 0x1E2128}}});
+        v.push_back({"app-icon-full", false,
+                     {{[](P) { return -1.0f; }, 0xE8A838, true},
+                      {[](P p) { return clockMark(P{(p.x - 0.5f) / 0.8f + 0.5f, (p.y - 0.5f) / 0.8f + 0.5f}) * 0.8f; },
+                       0x1E2128}}});
         return v;
     }();
     return all;
