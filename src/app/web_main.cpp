@@ -12,6 +12,8 @@
 #include "art/app_pictures.h"
 #include "backends/desktop/house_ads.h"
 #include "backends/desktop/sound_synth.h"
+#include "backends/web/accessibility_mirror.h"
+#include "backends/render/scene_layout.h"
 #include "backends/web/canvas_window.h"
 #include "backends/web/web_loop.h"
 #include "backends/web/web_services.h"
@@ -33,6 +35,7 @@ struct WebApp {
     tw::PerformanceClock clock;
     tw::BrowserGameRecorder recorder;
     tw::CanvasWindow window{tw::appPictures(), tw::appSceneColors()};
+    tw::AccessibilityMirror mirror;
     std::unique_ptr<tw::Engine> engine;
     std::unique_ptr<tw::WebLoop> loop;
     std::unique_ptr<tw::HouseAds> ads;
@@ -60,7 +63,9 @@ WebApp& app() {
 
 void wakeNow() {
     WebApp& a = app();
-    if (a.loop) a.loop->wake(a.clock.nowUs());
+    if (!a.loop) return;
+    a.loop->wake(a.clock.nowUs());
+    a.mirror.update(*a.engine, a.window.items());  // the page's accessibility tree
 }
 
 // The house adverts' load delay, on the page's timer (there are no threads):
@@ -231,7 +236,7 @@ EMSCRIPTEN_KEEPALIVE const char* tw_web_describe() {
                    ",\"x\":" + std::to_string(item.box.x) + ",\"y\":" + std::to_string(item.box.y) +
                    ",\"w\":" + std::to_string(item.box.w) + ",\"h\":" + std::to_string(item.box.h) +
                    ",\"text\":" + jsonText(item.object && o->label ? item.text : item.fieldText) +
-                   ",\"control\":" + std::to_string(item.control) + ",\"handlers\":[";
+                   ",\"control\":" + std::to_string(item.control) + ",\"blocks\":" + (item.blocks ? "true" : "false") + ",\"handlers\":[";
             if (o->button) {
                 bool first = true;
                 for (const tw::Binding& b : o->button->onClick) {
@@ -244,6 +249,56 @@ EMSCRIPTEN_KEEPALIVE const char* tw_web_describe() {
         }
     out += "]";
     return out.c_str();
+}
+
+// What a screen reader is shown in place of the canvas: each control a tap
+// could reach (its box in device pixels, its label: the texts drawn on it, or
+// its object's name for an icon), and every other text on screen. JSON, in
+// paint order; the page mirrors it as real elements.
+EMSCRIPTEN_KEEPALIVE const char* tw_web_accessible() {
+    WebApp& a = app();
+    std::string& out = a.described;
+    out = "[";
+    if (!a.engine) return (out += "]").c_str();
+    const std::vector<tw::DrawItem>& items = a.window.items();
+    auto reachable = [&](const tw::DrawItem& item) {
+        const int cx = item.box.x + item.box.w / 2, cy = item.box.y + item.box.h / 2;
+        return tw::hitTest(items, cx, cy) == item.id;
+    };
+    for (const tw::DrawItem& item : items) {
+        tw::Object* o = a.engine->find(item.id);
+        if (!o) continue;
+        const bool control = item.control == item.id && (o->button || o->inputField);
+        std::string label;
+        if (control) {
+            if (!reachable(item)) continue;
+            for (const tw::DrawItem& part : items)
+                if (part.control == item.id && !part.text.empty()) label += (label.empty() ? "" : " ") + part.text;
+            if (o->inputField) label = o->inputField->text.empty() ? o->inputField->placeholder : o->inputField->text;
+            if (label.empty()) label = o->name();
+        } else if (item.control == 0 && !item.text.empty() && item.opacity > 0.05f) {
+            label = item.text;
+        } else {
+            continue;
+        }
+        if (out.size() > 1) out += ",";
+        out += "{\"id\":" + std::to_string(item.id) + ",\"kind\":\"" +
+               (control ? (o->inputField ? "field" : "button") : "text") + "\",\"label\":" + jsonText(label) +
+               ",\"x\":" + std::to_string(item.box.x) + ",\"y\":" + std::to_string(item.box.y) +
+               ",\"w\":" + std::to_string(item.box.w) + ",\"h\":" + std::to_string(item.box.h) +
+               ",\"enabled\":" + (o->button && !o->button->interactable ? "false" : "true") + "}";
+    }
+    out += "]";
+    return out.c_str();
+}
+
+// A screen reader's activation of a mirrored control: a tap on it.
+EMSCRIPTEN_KEEPALIVE void tw_web_activate(int id, double stampUs) {
+    WebApp& a = app();
+    if (!a.engine || !a.engine->find(static_cast<tw::ObjectId>(id))) return;
+    a.engine->queueClick(static_cast<tw::ObjectId>(id), std::llround(stampUs));
+    a.loop->wantFrame();
+    wakeNow();
 }
 
 EMSCRIPTEN_KEEPALIVE double tw_web_frames() {

@@ -77,6 +77,9 @@ struct InputField {
     std::string placeholder;
     int characterLimit = 0;  // 0: none
     std::vector<Binding> onEdit;
+    // Takes the keyboard when it first shows with no field focused (a
+    // prompt's one field), so typing before a click is not lost.
+    bool takesFocus = false;
 };
 
 struct Image {

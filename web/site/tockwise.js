@@ -33,6 +33,45 @@
     setTimeout(() => { if (notice.textContent === text) notice.hidden = true; }, 8000);
   }
 
+  // ---- One tab owns the clock and the stores (Web Locks): another tab of
+  // the app says so and offers to take over; the tab taken from stops.
+  let halted = false;
+  function elsewhere(text) {
+    return new Promise((resolve) => {
+      const box = document.createElement("div");
+      box.className = "message";
+      box.id = "elsewhere";
+      const p = document.createElement("p");
+      p.textContent = text;
+      const button = document.createElement("button");
+      button.textContent = "Use it here";
+      button.addEventListener("click", () => { box.remove(); resolve(); });
+      box.append(p, button);
+      document.body.appendChild(box);
+      button.focus();
+    });
+  }
+  const owner = {
+    // Resolves true once this tab holds the lock; `steal` takes it from another tab.
+    claim(steal) {
+      if (!navigator.locks) return Promise.resolve(true);
+      return new Promise((resolve) => {
+        navigator.locks.request("tockwise-owner", steal ? { steal: true } : { ifAvailable: true }, (lock) => {
+          resolve(!!lock);
+          if (lock) return new Promise(() => {});  // held while the page lives
+        }).catch(() => owner.taken());            // another tab took it
+      });
+    },
+    async taken() {
+      halted = true;
+      clearTimeout(timer);
+      awake.update();
+      sound.stopMusic();
+      await elsewhere("Tockwise is now open in another tab.");
+      location.reload();
+    },
+  };
+
   // ---- Preferences: IndexedDB, each write committed with strict durability, in order.
   const store = {
     db: null,
@@ -171,7 +210,7 @@
   const awake = {
     lock: null,
     update() {
-      const want = app && app._tw_web_clock_running() && !document.hidden;
+      const want = app && !halted && app._tw_web_clock_running() && !document.hidden;
       if (want && !this.lock && navigator.wakeLock) {
         this.lock = "pending";
         navigator.wakeLock.request("screen").then((l) => {
@@ -187,13 +226,48 @@
 
   // ---- Frames: one timer for the next due frame.
   let timer = 0;
+  function wake() {
+    if (halted) return;
+    app._tw_web_wake();
+    mirror.update();
+  }
+
+  // ---- The accessibility mirror: what the app says a screen reader should
+  // find (tw_web_accessible), as real elements where the canvas draws them.
+  const mirror = {
+    root: document.getElementById("mirror"),
+    last: "",
+    update() {
+      const json = app.UTF8ToString(app._tw_web_accessible());
+      if (json === this.last) return;
+      this.last = json;
+      const nodes = [];
+      for (const item of JSON.parse(json)) {
+        const node = document.createElement(item.kind === "text" ? "p" : "button");
+        node.textContent = item.label;
+        if (item.kind !== "text") {
+          node.setAttribute("aria-label", item.label);
+          if (!item.enabled) node.setAttribute("aria-disabled", "true");
+          node.addEventListener("click", () => {
+            app._tw_web_activate(item.id, Math.round(performance.now() * 1000));
+            wake();
+          });
+        }
+        Object.assign(node.style, { left: item.x / dpr + "px", top: item.y / dpr + "px",
+                                    width: item.w / dpr + "px", height: item.h / dpr + "px" });
+        nodes.push(node);
+      }
+      this.root.replaceChildren(...nodes);
+    },
+  };
   function frameAt(atUs) {
     clearTimeout(timer);
     timer = 0;
+    if (halted) return;
     awake.update();
     if (atUs < 0) return;
     const delay = Math.max(0, atUs / 1000 - performance.now());
-    timer = setTimeout(() => { timer = 0; app._tw_web_wake(); }, delay);
+    timer = setTimeout(() => { timer = 0; wake(); }, delay);
   }
 
   // ---- Drawing.
@@ -357,11 +431,12 @@
   let flushQueued = false;
   function flush() {
     flushQueued = false;
+    if (halted) pending = [];
     if (!pending.length) return;
     const events = pending.sort((a, b) => a.t - b.t);
     pending = [];
     for (const e of events) app._tw_web_pointer(e.kind, e.id, e.x, e.y, e.t);
-    app._tw_web_wake();
+    wake();
   }
   function pointer(kind) {
     return (e) => {
@@ -382,7 +457,7 @@
 
   function key(down) {
     return (e) => {
-      if (!app || e.target === field) return;
+      if (!app || halted || e.target === field) return;
       if (down) sound.unlock();
       if (down && e.code === "F11") {
         e.preventDefault();
@@ -393,7 +468,7 @@
       const used = app.ccall("tw_web_key", "number", ["number", "string", "number", "number"],
                              [down ? 1 : 0, e.code, e.repeat ? 1 : 0, Math.round(e.timeStamp * 1000)]);
       if (used) e.preventDefault();
-      app._tw_web_wake();
+      wake();
     };
   }
 
@@ -415,17 +490,18 @@
     window.addEventListener("keyup", key(false));
     field.addEventListener("input", () => {
       app.ccall("tw_web_field_text", null, ["string"], [field.value]);
-      app._tw_web_wake();
+      wake();
     });
     window.addEventListener("resize", () => {
       const [w, h] = size();
-      app._tw_web_resize(w, h);
+      if (!halted) app._tw_web_resize(w, h);
     });
     document.addEventListener("visibilitychange", () => {
+      if (halted) return;
       app._tw_web_focus(document.hidden ? 0 : 1);
-      app._tw_web_wake();
+      wake();
     });
-    for (const type of ["online", "offline"]) window.addEventListener(type, () => app._tw_web_poke());
+    for (const type of ["online", "offline"]) window.addEventListener(type, () => { if (!halted) app._tw_web_poke(); });
   }
 
   async function start() {
@@ -448,15 +524,22 @@
         locateFile: (path) => path,
         print: (line) => console.log(line),
         printErr: (line) => console.warn(line),
-        onAbort: (what) => fail("Tockwise stopped: " + what + ". Reload the page to start again."),
+        onAbort: (what) => {
+          console.error("tockwise: aborted:", what);
+          if (app) fail("Tockwise stopped because of an error. Reload the page to start again.");
+        },
       });
     } catch (e) {
-      fail("Tockwise could not load a file it needs (tockwise-web.wasm): " + (e && e.message ? e.message : e) +
-           ". Check the connection and reload the page.");
+      console.error("tockwise: loading the module failed:", e);
+      fail("Tockwise could not load a file it needs (tockwise-web.wasm). Check the connection and reload the page.");
       return;
     }
     module.host = host;
     app = module;
+    if (!(await owner.claim(false))) {
+      await elsewhere("Tockwise is open in another tab.");
+      await owner.claim(true);
+    }
     await store.open();
     for (const [k, v] of await store.readAll()) app.ccall("tw_web_pref", null, ["string", "string"], [k, v]);
     listen();
@@ -468,9 +551,13 @@
       screen: () => app.UTF8ToString(app._tw_web_screen()),
       frames: () => app._tw_web_frames(),
       describe: () => JSON.parse(app.UTF8ToString(app._tw_web_describe())),
+      accessible: () => JSON.parse(app.UTF8ToString(app._tw_web_accessible())),
       dpr: () => dpr,
     };
   }
+
+  // Offline: the service worker keeps every file of the app (sw.js).
+  if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
 
   // The module's script, loaded here so a missing file is said on the page.
   const script = document.createElement("script");

@@ -35,6 +35,9 @@ async function play(device, viewport) {
     await app.tap({ handler: "manager_mainMenu.tournamentClick" });
     await app.waitFor(() => app.find({ handler: "tournamentSetting.preset2" }), "the presets");
     await app.shot(`${shots}/${device}-menu.png`);
+    const menuAx = await app.accessibility();
+    assert.deepEqual(menuAx.missing, []);
+    assert.ok(menuAx.buttons.some((b) => b.label === "Ready") && menuAx.buttons.some((b) => b.label === "3+0"));
     await app.tap({ handler: "tournamentSetting.preset2" });
     await app.waitFor(async () => (await app.pref("timeControl")) === "s:180", "the 3 min control stored");
     await app.tap({ handler: "manager_mainMenu.OnReadyClick" });
@@ -70,6 +73,11 @@ async function play(device, viewport) {
     assert.deepEqual(presses, [[1, 1, 3210, 176789], [2, 2, 1505, 178494], [1, 3, 1285, 175504], [2, 4, 3999, 174495],
                                [1, 5, 1499, 174004], [2, 6, 12, 174482]]);
     await app.shot(`${shots}/${device}-game.png`);
+    // The accessibility tree: every button with its label, the clocks as text.
+    const ax = await app.accessibility();
+    assert.ok(ax.buttons.length >= 6, `${ax.buttons.length} buttons mirrored`);
+    assert.deepEqual(ax.missing, []);
+    assert.ok(ax.texts.some((t) => /White Player 2:5\d/.test(t)), "a clock as text: " + JSON.stringify(ax.texts));
 
     // While a clock runs, frames come when a shown figure changes, not at every refresh.
     const before = await app.frames();

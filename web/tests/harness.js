@@ -22,7 +22,9 @@ function serve(site) {
   });
 }
 
-async function openApp(site, viewport) {
+// options.mayFail: a page that says it cannot run is handed back (app.failed)
+// instead of ending the test; options.beforeLoad(page) runs before the page loads.
+async function openApp(site, viewport, options = {}) {
   const { server, url } = await serve(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tockwise-chromium-"));
   const browser = await puppeteer.launch({
@@ -35,16 +37,18 @@ async function openApp(site, viewport) {
   const problems = [];
   page.on("pageerror", (e) => problems.push(e.message));
   await page.emulate({ viewport, userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel) Mobile Safari/537.36" });
+  if (options.beforeLoad) await options.beforeLoad(page);
   await page.goto(url, { waitUntil: "load" });
   await page.waitForFunction(() => window.tockwise || window.tockwiseFailed, { timeout: 15000 });
   const failed = await page.evaluate(() => window.tockwiseFailed);
-  if (failed) throw new Error("the page says: " + failed);
+  if (failed && !options.mayFail) throw new Error("the page says: " + failed);
   const cdp = await page.createCDPSession();
-  const dpr = await page.evaluate(() => window.tockwise.dpr());
+  const dpr = failed ? 1 : await page.evaluate(() => window.tockwise.dpr());
   let items = [];
 
   const app = {
-    page, browser, cdp, url, problems,
+    page, browser, cdp, url, problems, failed,
+    stopServer() { server.kill(); },
     async refresh() { items = await page.evaluate(() => window.tockwise.describe()); return items; },
     // The drawn item by object name or by a handler its taps run (from the last refresh).
     find(which) {
@@ -99,6 +103,18 @@ async function openApp(site, viewport) {
     async sleepUntil(epochSeconds) {
       const ms = epochSeconds * 1000 - Date.now();
       if (ms > 0) await new Promise((r) => setTimeout(r, ms));
+    },
+    // Every button of the scene a tap could reach (by the app's own list)
+    // against Chrome's accessibility tree: the labels with no named button
+    // there, and the tree's texts.
+    async accessibility() {
+      const wanted = await page.evaluate(() => window.tockwise.accessible());
+      const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+      const named = new Set(nodes.filter((n) => n.role && n.role.value === "button" && !n.ignored)
+        .map((n) => n.name && n.name.value));
+      const texts = nodes.filter((n) => n.role && n.role.value === "StaticText").map((n) => n.name && n.name.value);
+      const buttons = wanted.filter((i) => i.kind !== "text");
+      return { buttons, missing: buttons.filter((i) => !named.has(i.label)).map((i) => i.label), texts };
     },
     screen: () => page.evaluate(() => window.tockwise.screen()),
     frames: () => page.evaluate(() => window.tockwise.frames()),

@@ -29,12 +29,20 @@ const server = http.createServer((req, res) => {
       res.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
       return;
     }
-    res.writeHead(200, {
+    const headers = {
       "Content-Type": types[path.extname(full)] || "application/octet-stream",
       "Cross-Origin-Opener-Policy": "same-origin",
       "Cross-Origin-Embedder-Policy": "require-corp",
       "Cache-Control": "no-cache",
-    });
+    };
+    // Compressed as any web host compresses (the wasm module and the
+    // scripts to about half); fonts and pictures are compressed already.
+    if (/\bgzip\b/.test(req.headers["accept-encoding"] || "") && !/^(font|image)\//.test(headers["Content-Type"])) {
+      headers["Content-Encoding"] = "gzip";
+      headers["Vary"] = "Accept-Encoding";
+      data = require("zlib").gzipSync(data, { level: 9 });
+    }
+    res.writeHead(200, headers);
     res.end(data);
   });
 });
