@@ -162,7 +162,8 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     bindClick(quit, m, "OnQuitClick");
     layout.controls = {&first, &correct, &restart, &quit};
     // Only while the game record cannot be saved (a full disk): said, not hidden.
-    Object& trouble = look::label(bar, "RecordTrouble", look::rect(0.02f, -0.45f, 0.96f, 0.4f), "", 0.45f,
+    // A child of the clock screen, not of the bar: the bar is a narrow column on wide windows.
+    Object& trouble = look::label(clock, "RecordTrouble", look::rect(0.02f, 0.405f, 0.96f, 0.04f), "", 0.45f,
                                   look::kDanger);
     trouble.drawnLabelText = [&m] { return m.recordTrouble(); };
 
