@@ -39,12 +39,18 @@ unset TOCKWISE_PREFS
 
 start=$(date +%s.%N)
 rc=0
-timeout -s TERM 600 "$app" --size 540x960 --prefs "$work/prefs.db" --script "$work/monkey.tws" >"$work/app.out" 2>"$work/app.err" || rc=$?
+# A player closes an advert before tapping what it covers; every line is
+# checked for an advert that pauses the app out of reach (window_script.cpp).
+export TOCKWISE_SCRIPT_CLOSES_ADVERTS=1
+timeout -s TERM "${TW_MONKEY_WINDOW_TIMEOUT:-600}" "$app" --size 540x960 --prefs "$work/prefs.db" --script "$work/monkey.tws" >"$work/app.out" 2>"$work/app.err" || rc=$?
 end=$(date +%s.%N)
 lines=$(grep -vc '^#' "$work/monkey.tws" || true)
 refused=$(grep -ac '^.*monkey.tws:[0-9]*: ' "$work/app.out" || true)
 echo "window monkey, seed $seed: $lines lines in $(echo "$end - $start" | bc | cut -c1-6) s, exit status $rc, $refused lines not carried out"
 grep -a -m5 -E "AddressSanitizer|runtime error|SUMMARY|terminate|Assertion" "$work/app.err" || true
+# The advert invariant: lines where an advert paused the app out of reach.
+advert_faults=$(grep -ac 'the advert that pauses the app' "$work/app.out" || true)
+echo "advert invariant broken on $advert_faults lines; $(grep -a 'adverts closed on the way' "$work/app.out" || echo 'no advert closed')"
 { grep -a 'monkey.tws:[0-9]*: ' "$work/app.out" || true; } | sed 's/.*monkey.tws:[0-9]*: //' | sed 's/"[^"]*"/"…"/g' |
   sort | uniq -c | sort -rn | head -8
 echo "script and output kept in $work"

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <algorithm>
 
 #include "app/switchable_network.h"
 #include "driver/monkey_checker.h"
@@ -61,8 +63,13 @@ public:
     void runFrame(float dt) override { loop_.stepFrame(dt); }
     bool ended() const override { return loop_.ended(); }
 
+    // A player who meets an advert closes it first: its close button, by a
+    // real click, when the line taps something the advert covers.
+    bool closesAdverts = false;
+
     void tap(Object& button) override {
         SDL_Rect box{};
+        if (closesAdverts) closeAdvertOver(button);
         if (!window_.drawnBox(button.id(), box)) return;  // not on screen: a user could not tap it
         pushButton(SDL_MOUSEBUTTONDOWN, box);
         pushButton(SDL_MOUSEBUTTONUP, box);
@@ -81,7 +88,33 @@ public:
     }
     void setNetwork(bool reachable) override { network_.force(reachable); }
 
+    int advertsClosed = 0;
+
 private:
+    void closeAdvertOver(Object& tapped) {
+        if (!engine_.suspended()) return;
+        Object* advert = engine_.find(engine_.suspendedBy());
+        if (!advert) return;
+        for (const Object* o = &tapped; o; o = o->parent())
+            if (o == advert) return;  // the line taps the advert itself
+        // The advert's Back: the button Escape would click (its close).
+        ObjectId close = 0;
+        std::function<void(Object&)> find = [&](Object& o) {
+            if (o.button && std::find(o.button->keys.begin(), o.button->keys.end(), "back") != o.button->keys.end())
+                close = o.id();
+            for (auto& child : o.children()) find(*child);
+        };
+        find(*advert);
+        SDL_Rect box{};
+        if (!close || !window_.drawnBox(close, box)) return;
+        // Past the half second in which an advert takes no input.
+        loop_.runFor(0.6);
+        pushButton(SDL_MOUSEBUTTONDOWN, box);
+        pushButton(SDL_MOUSEBUTTONUP, box);
+        loop_.runFor(0.1);
+        ++advertsClosed;
+    }
+
     void pushButton(Uint32 type, const SDL_Rect& box) {
         SDL_Event e{};
         e.type = type;
@@ -107,6 +140,8 @@ private:
 int runWindowScript(const Scenario& scenario, Engine& engine, DesktopWindow& window, RunLoop& loop,
                     SwitchableNetwork& network) {
     WindowHost host(engine, window, loop, network);
+    // The window monkey's runs go on past adverts as a player would.
+    host.closesAdverts = std::getenv("TOCKWISE_SCRIPT_CLOSES_ADVERTS") != nullptr;
     // Checked after every line: an advert that pauses the app is on top and
     // its button is where a real click lands.
     int advertFaults = 0;
@@ -141,6 +176,7 @@ int runWindowScript(const Scenario& scenario, Engine& engine, DesktopWindow& win
     }
     ScenarioTally tally = runner.tally();
     tally.failed += advertFaults;
+    if (host.closesAdverts) std::printf("adverts closed on the way: %d\n", host.advertsClosed);
     std::printf("%d passed, %d failed\n", tally.passed, tally.failed);
     std::fflush(stdout);
     return tally.failed ? 1 : 0;

@@ -186,9 +186,7 @@ const std::vector<Picture>& pictures() {
                      {{[](P) { return -1.0f; }, 0x2A2F3A, true},
                       {[](P p) { return circle(p, {0.5f, 0.42f}, 0.3f); }, 0xE8A838},
                       {[](P p) { return clockMark(P{(p.x - 0.5f) / 0.5f + 0.5f, (p.y - 0.42f) / 0.5f + 0.5f}) * 0.5f; },
-                       0x1E2128},
-                      {[](P p) { return box(p, {0.5f, 0.82f}, {0.3f, 0.045f}, 0.04f); }, 0xF0F0F0},
-                      {[](P p) { return box(p, {0.5f, 0.93f}, {0.2f, 0.025f}, 0.02f); }, 0xA0A6B0}}});
+                       0x1E2128}}});
         v.push_back({"wifi-off", true, {{[](P p) {
                          P c{0.5f, 0.82f};
                          float waves = std::min({arc(p, c, 0.2f, 0.08f, 225, 315), arc(p, c, 0.38f, 0.08f, 225, 315),

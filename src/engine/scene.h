@@ -53,6 +53,9 @@ struct Label {
     // Breaks between words onto as many lines as the box holds at `size`
     // before it is set smaller; otherwise one line, smaller until it fits.
     bool wraps = false;
+    // Labels of one group on screen are set at one size: the largest at
+    // which every one of them fits (rows of a list, lines side by side).
+    std::string sizeGroup{};
 };
 
 struct Button {
@@ -77,6 +80,9 @@ struct InputField {
     std::string placeholder;
     int characterLimit = 0;  // 0: none
     std::vector<Binding> onEdit;
+    // Takes the keyboard when it first shows with no field focused (a
+    // prompt's one field), so typing before a click is not lost.
+    bool takesFocus = false;
 };
 
 struct Image {

@@ -53,6 +53,7 @@ void buildFirstRun(Object& firstRun) {
     look::label(card, "Title", look::rect(0.06f, 0.06f, 0.88f, 0.16f), "Welcome to Tockwise", 0.7f, look::kAccent);
     look::label(card, "Question", look::rect(0.06f, 0.25f, 0.88f, 0.1f), "What is your name?", 0.7f);
     Object& field = look::inputField(card, "EditText", look::rect(0.1f, 0.42f, 0.8f, 0.16f), "Your name");
+    field.inputField->takesFocus = true;
     Object& next = look::button(card, "NextButton", look::rect(0.3f, 0.7f, 0.4f, 0.17f), "Next", look::kAccent,
                                 look::kBackground);
     // Hidden until three characters are typed: the prompt's only guard.

@@ -19,7 +19,9 @@ trap tw_cleanup EXIT
 
 # Xvfb picks a free display and writes its number to the fd we give it.
 exec {tw_fd}<> <(:)
-Xvfb -displayfd "$tw_fd" -screen 0 "${TW_SCREEN:-1280x1024}x24" -nolisten tcp >"$TW_TMP/xvfb.log" 2>&1 &
+# -noreset: the server would start over when its last client leaves, and an
+# app started in that moment finds no display.
+Xvfb -displayfd "$tw_fd" -screen 0 "${TW_SCREEN:-1280x1024}x24" -nolisten tcp -noreset >"$TW_TMP/xvfb.log" 2>&1 &
 TW_PIDS+=($!)
 read -r -t 10 -u "$tw_fd" tw_display || { echo "Xvfb did not start"; cat "$TW_TMP/xvfb.log"; exit 1; }
 export DISPLAY=":$tw_display"

@@ -57,8 +57,9 @@ for round in $(seq "$rounds"); do
     [ "$(xdotool search --name '^Tockwise$' 2>/dev/null | wc -l)" -ge 3 ] && break
     sleep 0.05
   done
-  tw_expect "round $round: three windows" test "$(xdotool search --name '^Tockwise$' 2>/dev/null | wc -l)" -ge 3
-  kill -TERM "${pids[@]}"
+  found=$( (xdotool search --name '^Tockwise$' 2>/dev/null || true) | wc -l)
+  tw_expect "round $round: three windows ($found)" test "$found" -ge 3
+  kill -TERM "${pids[@]}" 2>/dev/null || true
   for n in 1 2 3; do
     rc=0
     wait "${pids[$((n - 1))]}" || rc=$?

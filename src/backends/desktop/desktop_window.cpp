@@ -269,6 +269,16 @@ void DesktopWindow::draw(Engine& engine) {
     // A focused field that went away takes the keyboard with it.
     SDL_Rect focusedBox{};
     if (focused_ && !drawnBox(focused_, focusedBox)) focus(0);
+    // A field that asks for the keyboard gets it the first time it shows.
+    if (!focused_)
+        for (const DrawItem& item : scene_->items())
+            if (item.object && item.object->inputField && item.object->inputField->takesFocus &&
+                item.control == item.id && item.id != autoFocused_ &&
+                scene_->hitTest(item.box.x + item.box.w / 2, item.box.y + item.box.h / 2) == item.id) {
+                autoFocused_ = item.id;
+                focus(item.id);
+                break;
+            }
     std::vector<SDL_Rect> regions = scene_->damage(fullRedraw_);
     fullRedraw_ = false;
     if (regions.empty()) {

@@ -149,6 +149,7 @@ private:
     ObjectId keyFocus_ = 0;
     std::string composition_;
     TextEdit fieldEdit_;  // the focused field's text, caret and selection
+    ObjectId autoFocused_ = 0;  // the last field that took the keyboard as it showed
     // Edits queued since the last frame build on each other, not on the
     // field's text, which changes only when the frame delivers them.
     std::string pendingText_;

@@ -37,9 +37,11 @@ HouseAdOverlay& showHouseAdOverlay(Engine& engine, std::function<void()> advertC
     advert.rect = Rect{0.06f, 0.12f, 0.88f, 0.76f};
     advert.image = Image{Color{255, 255, 255, 255}, "advert", 0.03f};
 
-    // Over the light bar the picture draws for it.
+    // A light face of its own: where the picture's parts fall depends on
+    // the window's shape, and the dark label must stand out on every one.
     Object& open = advert.addChild("Open");
     open.rect = Rect{0.2f, 0.775f, 0.6f, 0.09f};
+    open.image = Image{Color{240, 240, 240, 255}, "", 0.45f};
     open.label = Label{"More games", Color{30, 33, 40, 255}, 0.6f, Align::Center, true};
     open.button = Button{};
 

@@ -202,15 +202,7 @@ void GameStore::openToRead() {
 // what the file is, in words.
 std::string GameStore::readableWhy() {
     std::string check;
-    char* message = nullptr;
-    int rc = sqlite3_exec(
-        db_, "PRAGMA integrity_check(1)",
-        [](void* out, int, char** values, char**) {
-            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-            return 0;
-        },
-        &check, &message);
-    sqlite3_free(message);
+    const int rc = store_file::integrityCheck(db_, check);
     if (rc != SQLITE_OK) return isDamage(rc) ? "is not an SQLite database" : "cannot be read (" + lastError() + ")";
     if (check != "ok") return "is a damaged games file";
     std::int64_t version = 0;
@@ -223,23 +215,18 @@ std::string GameStore::readableWhy() {
 }
 
 void GameStore::openOrRecover() {
-    Opened opened = Opened::Failed;
-    store_file::retryWhileBusy([&] {
-        opened = open();
-        if (opened != Opened::Failed || !store_file::isBusy(sqlite3_extended_errcode(db_))) return false;
-        close();
-        return true;
-    });
-    if (opened == Opened::Damaged) {
-        close();
-        moveAside();
-        if (movedAsideTo_.empty()) {
-            goWithoutHistory("is damaged");
-            return;
-        }
-        opened = open();
-    }
+    const Opened opened = store_file::openRecovering(
+        [this] { return open(); }, [this] { close(); },
+        [this] {
+            moveAside();
+            return !movedAsideTo_.empty();
+        },
+        db_);
     if (opened == Opened::Ok) return;
+    if (opened == Opened::Damaged) {
+        goWithoutHistory("is damaged");
+        return;
+    }
     const std::string why = failure_.empty() ? "cannot be opened (" + lastError() + ")" : failure_;
     const bool newer = newerSchema_;
     close();
@@ -270,33 +257,11 @@ GameStore::Opened GameStore::open() {
     failure_.clear();
     newerSchema_ = false;
     readOnly_ = false;
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
-    // A damaged file is kept as it was found: no WAL folded in on close.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        failure_ = "is read-only";
-        return Opened::Failed;
-    }
-    // A damaged b-tree can still be read and written: rows out of order, ids
-    // used twice, so a new game is shadowed by an old one. Checked before use,
-    // in full (quick_check misses rows out of key order): 0.24 s for 10,000
-    // games of 80 presses, a few ms for a usual history.
-    std::string check;
-    char* checkMessage = nullptr;
-    rc = sqlite3_exec(
-        db_, "PRAGMA integrity_check(1)",
-        [](void* out, int, char** values, char**) {
-            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-            return 0;
-        },
-        &check, &checkMessage);
-    sqlite3_free(checkMessage);
-    if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
-    if (check != "ok") return Opened::Damaged;
+    bool readOnlyFile = false;
+    const Opened checked = store_file::openChecked(path_, db_, readOnlyFile);
+    if (readOnlyFile) failure_ = "is read-only";
+    if (checked != Opened::Ok) return checked;
+    int rc = SQLITE_OK;
     // Everything that can tell a file is not ours is read before anything is written.
     std::int64_t version = 0;
     Opened known = checkVersion(version);
@@ -328,7 +293,7 @@ GameStore::Opened GameStore::open() {
         Opened prepared = prepareStatements();
         if (prepared != Opened::Ok) return prepared;
     }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    store_file::allowCheckpoints(db_);
     return Opened::Ok;
 }
 
@@ -469,8 +434,8 @@ bool GameStore::isPassing(int rc) {
 std::string GameStore::trouble() const {
     if (!lost_.empty()) return "The record is not being saved: the games file " + lost_;
     if (pending_.empty()) return {};
-    return "The record is not being saved (" + troubleWhy_ + "); " + std::to_string(pending_.size()) +
-           (pending_.size() == 1 ? " entry is" : " entries are") + " kept until it can be";
+    return "The record is not being saved (" + troubleWhy_ + "): " + std::to_string(pending_.size()) +
+           (pending_.size() == 1 ? " move waits" : " moves wait") + " to be written";
 }
 
 void GameStore::begin(const RecordedStart& start) { beginAt(start, nowUnixMs()); }

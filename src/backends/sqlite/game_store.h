@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/sqlite/store_file.h"
 #include "record/game.h"
 #include "record/game_history.h"
 #include "record/game_recorder.h"
@@ -93,7 +94,7 @@ public:
     std::size_t pendingWrites() const { return pending_.size(); }
 
 private:
-    enum class Opened { Ok, Damaged, Failed };
+    using Opened = store_file::Opened;
     // A write kept in order until the file takes it.
     struct Pending {
         enum What { Begin, Press, End } what = Begin;

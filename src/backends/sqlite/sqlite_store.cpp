@@ -31,10 +31,6 @@ constexpr const char* kUpsert =
     "INSERT INTO preferences(key, kind, value) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(key, kind) DO UPDATE SET value = excluded.value";
 constexpr const char* kSelectAll = "SELECT key, kind, value FROM preferences";
-// The full check, not quick_check: rows out of key order pass quick_check, and
-// then an upsert adds a second row for a key and a later run reads the old one.
-// The file is a few pages, so it costs little.
-constexpr const char* kCheck = "PRAGMA integrity_check(1)";
 
 // The single text a one-row statement yields (PRAGMA integrity_check, journal_mode).
 int queryText(sqlite3* db, const char* sql, std::string& out) {
@@ -61,23 +57,18 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path)
         return;
     }
     makeParentDirs(path_);
-    Opened opened = Opened::Failed;
-    store_file::retryWhileBusy([&] {
-        opened = open();
-        if (opened != Opened::Failed || !store_file::isBusy(sqlite3_extended_errcode(db_))) return false;
-        close();
-        return true;
-    });
-    if (opened == Opened::Damaged) {
-        close();
-        moveAside();
-        if (movedAsideTo_.empty()) {
-            goMemoryOnly("is damaged");
-            return;
-        }
-        opened = open();
-    }
+    const Opened opened = store_file::openRecovering(
+        [this] { return open(); }, [this] { close(); },
+        [this] {
+            moveAside();
+            return !movedAsideTo_.empty();
+        },
+        db_);
     if (opened == Opened::Ok) return;
+    if (opened == Opened::Damaged) {
+        goMemoryOnly("is damaged");
+        return;
+    }
     const std::string why = readOnlyFile_ ? "it is read-only" : lastError();
     close();
     // A sound file that can't be written (read-only, a full disk) still holds
@@ -96,8 +87,10 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path)
 bool SqlitePreferenceStore::loadReadOnly() {
     sqlite3* db = openReadOnly(path_, [&](sqlite3* candidate) {
         db_ = candidate;
+        // The full check: rows out of key order pass quick_check, and then an
+        // upsert adds a second row for a key and a later run reads the old one.
         std::string check;
-        bool ok = queryText(db_, kCheck, check) == SQLITE_OK && check == "ok" &&
+        bool ok = store_file::integrityCheck(db_, check) == SQLITE_OK && check == "ok" &&
                   loadCache() == Opened::Ok;
         db_ = nullptr;
         return ok;
@@ -109,27 +102,10 @@ bool SqlitePreferenceStore::loadReadOnly() {
 SqlitePreferenceStore::~SqlitePreferenceStore() { close(); }
 
 SqlitePreferenceStore::Opened SqlitePreferenceStore::open() {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
-    // Until the file is known to be sound, closing must not fold a WAL into it:
-    // a damaged file is kept as it was found.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // SQLite opens a file it may not write read-only without a word; find out now, not at the first write.
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        readOnlyFile_ = true;
-        return Opened::Failed;
-    }
-
-    std::string check;
-    rc = queryText(db_, kCheck, check);
-    if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
-    if (check != "ok") return Opened::Damaged;
-
+    const Opened checked = store_file::openChecked(path_, db_, readOnlyFile_);
+    if (checked != Opened::Ok) return checked;
     std::string mode;
-    rc = queryText(db_, "PRAGMA journal_mode=WAL", mode);
+    int rc = queryText(db_, "PRAGMA journal_mode=WAL", mode);
     if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
     if (mode != "wal") std::fprintf(stderr, "tockwise: preferences file %s runs without WAL (%s)\n", path_.c_str(), mode.c_str());
     rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
@@ -141,7 +117,7 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::open() {
 
     Opened loaded = loadCache();
     if (loaded != Opened::Ok) return loaded;
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    store_file::allowCheckpoints(db_);
     return Opened::Ok;
 }
 

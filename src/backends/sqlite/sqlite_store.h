@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "backends/sqlite/store_file.h"
 #include "engine/memory_store.h"
 #include "engine/services.h"
 
@@ -45,7 +46,7 @@ public:
     bool readOnly() const { return readOnly_; }
 
 private:
-    enum class Opened { Ok, Damaged, Failed };
+    using Opened = store_file::Opened;
     Opened open();
     Opened loadCache();
     bool loadReadOnly();
