@@ -15,6 +15,14 @@ constexpr float kControlColumnOfWidth = 0.09f;
 constexpr float kControlColumnOfHeight = 0.16f;
 constexpr float kControlButtonOfColumn = 0.8f;
 constexpr float kControlPitch = 1.45f;  // button centres apart, in button sizes
+// A wide half's budget strip below its button: where it starts and its
+// size, across the half (x) and down it (y).
+struct Span {
+    float x, w;
+    float right() const { return x + w; }
+};
+constexpr Span kBudgetX{0.22f, 0.56f};
+constexpr Span kBudgetY{0.865f, 0.105f};
 }  // namespace
 
 GameLayout::GameLayout(GameParts parts) : parts_(std::move(parts)) {
@@ -31,6 +39,8 @@ GameLayout::GameLayout(GameParts parts) : parts_(std::move(parts)) {
     for (Object* o : parts_.columnItems) keep(o);
     for (Object* o : parts_.facingFar) keep(o);
     if (parts_.pausedCaption) keep(parts_.pausedCaption);
+    for (Object* o : {parts_.resultButton, parts_.resultGiven})
+        if (o) keep(o);
 }
 
 void GameLayout::operator()(int w, int h) {
@@ -73,6 +83,18 @@ void GameLayout::placeWide(float w, float h) {
         parts_.pausedCaption->label->align = Align::Center;
     }
 
+    // The result at the board: the bottom row between the budget strips,
+    // below the players' buttons and clear of both strips.
+    const float pad = 0.02f * halfW;
+    const float left = kBudgetX.right() * halfW + pad;
+    const float right = halfW + column + kBudgetX.x * halfW - pad;
+    const float top = kBudgetY.x * h, height = kBudgetY.w * h;
+    if (parts_.resultGiven) parts_.resultGiven->rect = look::rect(left / w, top / h, (right - left) / w, height / h);
+    if (parts_.resultButton) {
+        const float buttonW = std::min(right - left, 2.2f * column);
+        parts_.resultButton->rect = look::rect((w - buttonW) / 2 / w, top / h, buttonW / w, height / h);
+    }
+
     const Rect portrait = portraitColumn(int(w), int(h));
     // Their rects are as built again here, and their parents fill the frame.
     for (Object* o : parts_.columnItems) o->rect = within(portrait, o->rect);
@@ -86,7 +108,7 @@ void GameLayout::placeHalf(const GameHalfParts& half, float x, float halfW, floa
     const Rect player = look::rect(marginX, marginY, 1 - 2 * marginX, 0.85f - 2 * marginY);
     half.player->rect = player;
     half.gameOver->rect = player;
-    half.budget->rect = look::rect(0.22f, 0.865f, 0.56f, 0.105f);
+    half.budget->rect = look::rect(kBudgetX.x, kBudgetY.x, kBudgetX.w, kBudgetY.w);
     // The button is taller than in the portrait frame: the digits take the height.
     half.name->rect = look::rect(0.05f, 0.06f, 0.9f, 0.1f);
     half.clock->rect = look::rect(0.03f, 0.3f, 0.94f, 0.4f);

@@ -37,6 +37,10 @@ struct GameParts {
     // Shown on tall windows only (a second copy for the far player).
     std::vector<Object*> farOnly;
     Object* pausedCaption = nullptr;  // beside the pause button (a child of it)
+    // The result at the board's button and line, children of the frame: on
+    // wide windows in the bottom row between the halves' budget strips.
+    Object* resultButton = nullptr;
+    Object* resultGiven = nullptr;
 };
 
 // A layout pass for Engine::setLayout. The rects the parts carry when it is

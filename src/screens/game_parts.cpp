@@ -40,15 +40,19 @@ QuestionPanel buildQuestionPanel(Object& frame, Component& controller, GameParts
     return q;
 }
 
-ResultParts buildResultPanel(Object& frame, Component& controller) {
+ResultParts buildResultPanel(Object& frame, Component& controller, GameParts& layout) {
     ResultParts r;
-    Object& button = look::button(frame, "ResultButton", look::rect(0.3f, 0.385f, 0.4f, 0.055f), "Result", look::kPanel);
+    Object& button = look::button(frame, "ResultButton", look::rect(0.3f, kResultRowTop, 0.4f, kResultRowHeight),
+                                  "Result", look::kPanel);
     bindClick(button, controller, "OnResultClick");
     button.setActive(false);
     r.button = &button;
-    Object& label = look::label(frame, "ResultGiven", look::rect(0.05f, 0.385f, 0.9f, 0.055f), "", 0.6f, look::kAccent);
+    Object& label = look::label(frame, "ResultGiven", look::rect(0.05f, kResultRowTop, 0.9f, kResultRowHeight), "",
+                                0.55f, look::kAccent);
     label.setActive(false);
     r.label = &label;
+    layout.resultButton = &button;
+    layout.resultGiven = &label;
     Object& panel = look::panel(frame, "ResultScreen", look::rect(0, 0, 1, 1), look::kPanelDim, false);
     r.panel = &panel;
     Object& box = look::panel(panel, "Box", look::rect(0.06f, 0.16f, 0.88f, 0.68f), look::kPanel);

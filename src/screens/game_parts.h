@@ -9,6 +9,16 @@
 
 namespace tw {
 
+// The tall frame's rows, top to bottom: Black's half, the control bar, the
+// row of the result at the board, White's half (as tall as Black's).
+inline constexpr float kBarHeight = 0.1f;
+inline constexpr float kResultRowHeight = 0.045f;
+inline constexpr float kRowGap = 0.005f;
+inline constexpr float kHalfOfTall = (1 - kBarHeight - kResultRowHeight - 2 * kRowGap) / 2;
+inline constexpr float kBarTop = kHalfOfTall;
+inline constexpr float kResultRowTop = kBarTop + kBarHeight + kRowGap;
+inline constexpr float kWhiteHalfTop = 1 - kHalfOfTall;
+
 // The big press-down button filling a player's half: its own face while
 // waiting, the strong colour while it can end a move, Space and the side's
 // key ("left" or "right") bound to it.
@@ -24,8 +34,8 @@ struct QuestionPanel {
 // time, turned for the far player, on tall windows.
 QuestionPanel buildQuestionPanel(Object& frame, Component& controller, GameParts& layout);
 
-// The result at the board: a "Result" button over the middle of the screen
-// (the controller shows it while paused and after the end), the line that
+// The result at the board: a "Result" button in its row below the control
+// bar, clear of both halves (the controller shows it while paused and after the end), the line that
 // says the result once given, and the panel of results (hidden) whose
 // buttons call the controller's OnResult1Click ... OnResult9Click, in the
 // order of kBoardResults, and OnResultCancelClick.
@@ -35,6 +45,7 @@ struct ResultParts {
     Object* panel = nullptr;
     Object* box = nullptr;  // laid out in the portrait column on wide windows
 };
-ResultParts buildResultPanel(Object& frame, Component& controller);
+// Also hands the button and the line to `layout`, which places them on wide windows.
+ResultParts buildResultPanel(Object& frame, Component& controller, GameParts& layout);
 
 }  // namespace tw

@@ -110,9 +110,9 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     // Clocks: Black's half on top, turned; White's at the bottom.
     Object& clock = look::panel(frame, "ClockScreen", look::rect(0, 0, 1, 1), look::kBackground, false);
     m.clockScreen = &clock;
-    Half black = buildHalf(clock, look::rect(0, 0, 1, 0.45f), true, {"Black", look::kBlackSide, look::kText}, rules,
+    Half black = buildHalf(clock, look::rect(0, 0, 1, kHalfOfTall), true, {"Black", look::kBlackSide, look::kText}, rules,
                            panel, TimeRow::OutsideP2);
-    Half white = buildHalf(clock, look::rect(0, 0.55f, 1, 0.45f), false,
+    Half white = buildHalf(clock, look::rect(0, kWhiteHalfTop, 1, kHalfOfTall), false,
                            {"White", look::kWhiteSide, look::kBlackSide}, rules, panel, TimeRow::OutsideP1);
     white.parts.player->button->interactable = true;  // White moves first
     black.parts.player->button->interactable = false;
@@ -141,7 +141,7 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     layout.facingFar.push_back(black.parts.half);
 
     Object& bar = clock.addChild("ControlBar");
-    bar.rect = look::rect(0, 0.45f, 1, 0.1f);
+    bar.rect = look::rect(0, kBarTop, 1, kBarHeight);
     layout.bar = &bar;
     Object& pause = look::iconButton(bar, "Pause", look::rect(0.03f, 0.1f, 0.14f, 0.8f), "pause");
     bindClick(pause, m, "OnPauseClick");
@@ -186,7 +186,7 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     // The in-game time panel's editing panel is what the settings button opens.
     m.timeSetting = &buildTimeEditPanel(frame, look::rect(0.05f, 0.22f, 0.9f, 0.56f), panel);
 
-    const ResultParts result = buildResultPanel(frame, m);
+    const ResultParts result = buildResultPanel(frame, m, layout);
     m.resultBtn = result.button;
     m.resultLabel = result.label;
     m.resultPanel = result.panel;

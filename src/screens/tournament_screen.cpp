@@ -133,13 +133,13 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     GameParts layout;
     layout.frame = &frame;
     Object& clock = look::panel(frame, "ClockScreen", look::rect(0, 0, 1, 1), look::kBackground);
-    layout.black = buildHalf(clock, look::rect(0, 0, 1, 0.45f), true, {"Black", look::kBlackSide, look::kText}, m, 2);
+    layout.black = buildHalf(clock, look::rect(0, 0, 1, kHalfOfTall), true, {"Black", look::kBlackSide, look::kText}, m, 2);
     layout.white =
-        buildHalf(clock, look::rect(0, 0.55f, 1, 0.45f), false, {"White", look::kWhiteSide, look::kBlackSide}, m, 1);
+        buildHalf(clock, look::rect(0, kWhiteHalfTop, 1, kHalfOfTall), false, {"White", look::kWhiteSide, look::kBlackSide}, m, 1);
     layout.facingFar.push_back(layout.black.half);
 
     Object& bar = clock.addChild("ControlBar");
-    bar.rect = look::rect(0, 0.45f, 1, 0.1f);
+    bar.rect = look::rect(0, kBarTop, 1, kBarHeight);
     layout.bar = &bar;
     // Start and pause share the first place: Start until the clock runs.
     Object& first = bar.addChild("StartOrPause");
@@ -162,7 +162,8 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     bindClick(quit, m, "OnQuitClick");
     layout.controls = {&first, &correct, &restart, &quit};
     // Only while the game record cannot be saved (a full disk): said, not hidden.
-    Object& trouble = look::label(bar, "RecordTrouble", look::rect(0.02f, -0.45f, 0.96f, 0.4f), "", 0.45f,
+    // A child of the clock screen, not of the bar: the bar is a narrow column on wide windows.
+    Object& trouble = look::label(clock, "RecordTrouble", look::rect(0.02f, 0.405f, 0.96f, 0.04f), "", 0.45f,
                                   look::kDanger);
     trouble.drawnLabelText = [&m] { return m.recordTrouble(); };
 
@@ -179,7 +180,7 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     bindClick(look::button(box, "Cancel", look::rect(0.54f, 0.86f, 0.38f, 0.11f), "Cancel"), m,
               "OnCorrectionCancelClick");
 
-    const ResultParts result = buildResultPanel(frame, m);
+    const ResultParts result = buildResultPanel(frame, m, layout);
     m.resultBtn = result.button;
     m.resultLabel = result.label;
     m.resultPanel = result.panel;

@@ -13,8 +13,8 @@ sleep 0.4; key m   # Black: 0.4 s of its main second
 sleep 3.6          # White's fresh 3 s period runs out: the flag
 tw_shot
 cp "$TW_TMP/shot.png" "${TW_SHOT_OUT:-/dev/null}" 2>/dev/null || true
-# The result button offered after the flag, over the middle of the screen.
-tw_click 0.5 0.41
+# The result button offered after the flag, in its row below the controls.
+tw_click 0.5 0.55
 sleep 0.3
 tw_shot
 cp "$TW_TMP/shot.png" "${TW_SHOT_PANEL:-/dev/null}" 2>/dev/null || true

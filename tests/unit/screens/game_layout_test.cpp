@@ -45,6 +45,18 @@ protected:
         }
         EXPECT_TRUE(inside(white, display));
         EXPECT_TRUE(inside(black, display));
+        // The result at the board (shown while paused and after the end) is
+        // clear of everything in both halves and of the controls.
+        for (const Object* result : {m.resultBtn, m.resultLabel}) {
+            ASSERT_NE(result, nullptr);
+            SCOPED_TRACE(result->name());
+            const Box r = onScreen(*result, w, h);
+            EXPECT_TRUE(inside(r, display));
+            for (const Object* half : {m.whitePlayer->parent(), m.blackPlayer->parent()})
+                for (auto& part : half->children()) EXPECT_FALSE(overlap(r, onScreen(*part, w, h))) << part->name();
+            for (auto& control : m.pauseBtn->parent()->children())
+                EXPECT_FALSE(overlap(r, onScreen(*control, w, h))) << control->name();
+        }
     }
 
     void expectTall(const GameManager& m, int w, int h) {
@@ -95,7 +107,7 @@ TEST_P(GameLayoutTest, TallAndWideWindowsAndResizesBetweenThem) {
     // Built at the first size, then resized through the rest: back again, a
     // tall display wider than 9:16 (a portrait column) and a wide one barely
     // wider than tall (already side by side).
-    const std::vector<std::vector<Size>> runs = {{{540, 960}, {1280, 720}, {540, 960}},
+    const std::vector<std::vector<Size>> runs = {{{540, 960}, {1280, 720}, {540, 960}, {390, 844}},
                                                  {{1280, 720}, {900, 1000}, {1000, 900}}};
     for (const auto& run : runs) {
         GameManager& m = open(run[0].w, run[0].h);
