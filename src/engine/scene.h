@@ -53,6 +53,9 @@ struct Label {
     // Breaks between words onto as many lines as the box holds at `size`
     // before it is set smaller; otherwise one line, smaller until it fits.
     bool wraps = false;
+    // Labels of one group on screen are set at one size: the largest at
+    // which every one of them fits (rows of a list, lines side by side).
+    std::string sizeGroup{};
 };
 
 struct Button {

@@ -30,6 +30,9 @@ void buildGameHistory(Engine& engine, Object& screen) {
                                    Align::Left);
         m.details[r] = &look::label(row, "Detail", look::rect(0.04f, 0.56f, 0.92f, 0.38f), "", 0.7f,
                                     look::kTextMuted, Align::Left);
+        // Every row's title at one size, and every row's detail: a list reads evenly.
+        m.titles[r]->label->sizeGroup = "history titles";
+        m.details[r]->label->sizeGroup = "history details";
         bindClick(row, m, "OnOpen" + n + "Click");
         Object& del = look::button(column, "Delete" + n, look::rect(0.8f, y + 0.015f, 0.16f, 0.055f), "Delete",
                                    look::kDanger);

@@ -48,6 +48,8 @@ void buildGameReview(Engine&, Object& screen) {
                                 look::kText, Align::Left);
     m.blackLabel = &look::label(screen, "BlackFigures", look::rect(0.04f, 0.485f, 0.92f, 0.035f), "", 0.7f,
                                 look::kText, Align::Left);
+    // The two players' lines side by side in one size, whichever is longer.
+    m.whiteLabel->label->sizeGroup = m.blackLabel->label->sizeGroup = "figures";
 
     // The table: five columns, the move number narrow.
     static constexpr float kColX[5] = {0.04f, 0.16f, 0.36f, 0.56f, 0.76f};

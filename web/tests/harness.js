@@ -23,7 +23,8 @@ function serve(site) {
 }
 
 // options.mayFail: a page that says it cannot run is handed back (app.failed)
-// instead of ending the test; options.beforeLoad(page) runs before the page loads.
+// instead of ending the test; options.beforeLoad(page) runs before the page
+// loads; options.bare: a page that is not the app (the benches' floor).
 async function openApp(site, viewport, options = {}) {
   const { server, url } = await serve(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tockwise-chromium-"));
@@ -39,11 +40,11 @@ async function openApp(site, viewport, options = {}) {
   await page.emulate({ viewport, userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel) Mobile Safari/537.36" });
   if (options.beforeLoad) await options.beforeLoad(page);
   await page.goto(url, { waitUntil: "load" });
-  await page.waitForFunction(() => window.tockwise || window.tockwiseFailed, { timeout: 15000 });
+  if (!options.bare) await page.waitForFunction(() => window.tockwise || window.tockwiseFailed, { timeout: 15000 });
   const failed = await page.evaluate(() => window.tockwiseFailed);
   if (failed && !options.mayFail) throw new Error("the page says: " + failed);
   const cdp = await page.createCDPSession();
-  const dpr = failed ? 1 : await page.evaluate(() => window.tockwise.dpr());
+  const dpr = failed || options.bare ? 1 : await page.evaluate(() => window.tockwise.dpr());
   let items = [];
 
   const app = {

@@ -80,6 +80,22 @@ void SceneRenderer::layout(Engine& engine, int w, int h, const DrawState& state)
     width_ = w;
     height_ = h;
     items_ = layoutScene(engine, w, h, state);
+    // A group's size is the smallest its members fit at; a member whose
+    // text did not change is drawn again when that size does.
+    groupPx_.clear();
+    for (const DrawItem& item : items_) {
+        const Label* label = item.object && item.object->label ? &*item.object->label : nullptr;
+        if (!label || label->sizeGroup.empty() || item.text.empty()) continue;
+        const int px = static_cast<int>(std::lround(label->size * item.box.h));
+        const int fit = fitLine(fonts_, item.text, px, label->bold, item.box.w, item.box.h).px;
+        auto [at, fresh] = groupPx_.emplace(label->sizeGroup, fit);
+        if (!fresh) at->second = std::min(at->second, fit);
+    }
+    if (groupPx_.empty()) return;
+    for (DrawItem& item : items_)
+        if (item.object && item.object->label && !item.object->label->sizeGroup.empty())
+            if (auto at = groupPx_.find(item.object->label->sizeGroup); at != groupPx_.end())
+                item.digest = (item.digest ^ static_cast<std::uint64_t>(at->second)) * 1099511628211ull;
 }
 
 std::vector<SDL_Rect> SceneRenderer::damage(bool all) {
@@ -233,6 +249,8 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     if (item.text.empty() || color.a == 0) return;
     const SDL_Rect& box = item.box;
     int px = static_cast<int>(std::lround(label.size * box.h));
+    if (!label.sizeGroup.empty())
+        if (auto at = groupPx_.find(label.sizeGroup); at != groupPx_.end()) px = std::min(px, at->second);
     if (px < 4) return;
     if (drawGlyphLine(item, clip)) return;
     inkDrawn_.erase(item.id);  // drawn whole: its ink is not known
@@ -247,7 +265,9 @@ void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
 
 bool SceneRenderer::planGlyphLine(const DrawItem& item, GlyphPlan& plan) {
     plan = {};
-    if (!item.object->label || item.object->label->wraps || !isGlyphLine(item.text)) return false;
+    if (!item.object->label || item.object->label->wraps || !item.object->label->sizeGroup.empty() ||
+        !isGlyphLine(item.text))
+        return false;
     const Label& label = *item.object->label;
     const Color color = item.ink ? *item.ink : label.color;
     const SDL_Rect& box = item.box;

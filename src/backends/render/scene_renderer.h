@@ -116,6 +116,8 @@ private:
     bool drawnValid_ = false;
     int drawnW_ = 0, drawnH_ = 0;
     std::vector<DrawnText> drawnTexts_;
+    // The size each label size group is set at in the current layout.
+    std::unordered_map<std::string, int> groupPx_;
 };
 
 }  // namespace tw

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <map>
+
 #include "backends/render/scene_renderer.h"
 #include "engine/engine.h"
 
@@ -379,6 +381,63 @@ TEST(SceneRenderer, FadedRoundButtonHasNoSeamAcrossItsMiddle) {
         }
         SDL_FreeSurface(surface);
     }
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// Labels of one size group come out at one size, the largest at which all of
+// them fit; a label outside the group keeps its own; a change of one
+// member's text redraws the others at the new size.
+TEST(SceneRenderer, ASizeGroupSetsItsLabelsAtOneSize) {
+    Engine engine{Services{}};
+    std::vector<Object*> rows;
+    Object* alone = nullptr;
+    engine.registerScreen("S", [&](Engine&, Object& screen) {
+        const char* texts[] = {"Ann vs Bob", "Maximilian Alexander von Hohenzollern vs Boris", "Li vs Wu"};
+        for (int i = 0; i < 3; ++i) {
+            Object& row = screen.addChild("Row" + std::to_string(i));
+            row.rect = {0, 0.2f * float(i), 1, 0.2f};
+            row.label = Label{texts[i], Color{255, 255, 255, 255}, 0.7f, Align::Left, false};
+            row.label->sizeGroup = "rows";
+            rows.push_back(&row);
+        }
+        alone = &screen.addChild("Alone");
+        alone->rect = {0, 0.6f, 1, 0.2f};
+        alone->label = Label{"Ann vs Bob", Color{255, 255, 255, 255}, 0.7f, Align::Left, false};
+    });
+    engine.loadScreenNow("S");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        SceneRenderer scene(renderer, noPictures());
+        ASSERT_TRUE(scene.fontsReady());
+        auto sizes = [&](bool all) {
+            scene.layout(engine, 300, 200, DrawState{});
+            scene.draw(scene.damage(all));
+            std::map<ObjectId, int> px;
+            for (const SceneRenderer::DrawnText& t : scene.drawnTexts()) {
+                px[t.id] = t.px;
+                EXPECT_LE(t.w, t.box.w) << t.text;
+            }
+            return px;
+        };
+        std::map<ObjectId, int> px = sizes(true);
+        ASSERT_EQ(px.size(), 4u);
+        EXPECT_EQ(px[rows[0]->id()], px[rows[1]->id()]);
+        EXPECT_EQ(px[rows[2]->id()], px[rows[1]->id()]);
+        EXPECT_GT(px[alone->id()], px[rows[0]->id()]) << "the label outside the group keeps its own size";
+        const int shrunk = px[rows[0]->id()];
+        rows[1]->label->text = "Ann vs Bo";  // the long one goes: the group grows back
+        px = sizes(false);
+        EXPECT_GT(px[rows[0]->id()], shrunk) << "a member whose text did not change is redrawn at the new size";
+        EXPECT_EQ(px[rows[0]->id()], px[rows[2]->id()]);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace
