@@ -52,20 +52,6 @@ std::string describeControl(const timing::TimeControl& c) {
     return out;
 }
 
-std::string shortControl(std::string_view text) {
-    const timing::ParseResult r = timing::parseTimeControl(text);
-    const auto* c = std::get_if<timing::TimeControl>(&r);
-    if (!c) return std::string(text);
-    constexpr Micros kMinute = 60 * timing::kMicrosPerSecond;
-    if (!c->hourglass && c->stages.size() == 1 && c->overtime.kind == timing::OvertimeKind::None) {
-        const timing::Stage& st = c->stages.front();
-        const bool plain = st.addition == timing::Addition::None || st.addition == timing::Addition::Fischer;
-        if (st.moves == 0 && plain && st.time > 0 && st.time % kMinute == 0)
-            return std::to_string(st.time / kMinute) + "+" + std::to_string(st.additionTime / timing::kMicrosPerSecond);
-    }
-    return timing::formatTimeControl(*c, timing::TimeUnits::Suffixed);
-}
-
 std::optional<std::string> minutesReading(std::string_view text) {
     // Units written anywhere mean the player chose them.
     if (text.find_first_of("hms") != std::string_view::npos) return std::nullopt;

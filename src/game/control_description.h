@@ -1,5 +1,5 @@
 // Time controls described as players say them ("3 min + 2 s", "40 moves in
-// 90 min, then 30 min + 30 s") and as they write them ("3+2"), and the small
+// 90 min, then 30 min + 30 s"), an entry's minutes reading, and the small
 // line under a tournament clock: the delay left, the stage, the overtime and
 // the move being played. The controls themselves and their text form are
 // timing/time_control.h.
@@ -14,10 +14,6 @@
 namespace tw {
 
 std::string describeControl(const timing::TimeControl& control);
-// The short form players write, the same on every screen: "3+2" (minutes and
-// seconds) when the control is that simple, else the text form with units
-// ("1m30s+2s", "40/90m+30s:30m+30s"). Text that is no control stands as it is.
-std::string shortControl(std::string_view text);
 // For an entry written without units whose main time is under a minute
 // ("5+3"): the same entry read as the presets read it ("5m+3s"); else nothing.
 std::optional<std::string> minutesReading(std::string_view text);

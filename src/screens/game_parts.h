@@ -35,10 +35,10 @@ struct QuestionPanel {
 QuestionPanel buildQuestionPanel(Object& frame, Component& controller, GameParts& layout);
 
 // The result at the board: a "Result" button in its row below the control
-// bar, clear of both halves (the controller shows it while paused and after the end), the line that
-// says the result once given, and the panel of results (hidden) whose
-// buttons call the controller's OnResult1Click ... OnResult9Click, in the
-// order of kBoardResults, and OnResultCancelClick.
+// bar, clear of both halves (the controller shows it while paused and after
+// the end), the line that says the result once given, and the panel of
+// results (hidden) whose buttons call the controller's OnResult1Click ...
+// OnResult9Click, in the order of kBoardResults, and OnResultCancelClick.
 struct ResultParts {
     Object* button = nullptr;
     Object* label = nullptr;

@@ -110,8 +110,8 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     // Clocks: Black's half on top, turned; White's at the bottom.
     Object& clock = look::panel(frame, "ClockScreen", look::rect(0, 0, 1, 1), look::kBackground, false);
     m.clockScreen = &clock;
-    Half black = buildHalf(clock, look::rect(0, 0, 1, kHalfOfTall), true, {"Black", look::kBlackSide, look::kText}, rules,
-                           panel, TimeRow::OutsideP2);
+    Half black = buildHalf(clock, look::rect(0, 0, 1, kHalfOfTall), true, {"Black", look::kBlackSide, look::kText},
+                           rules, panel, TimeRow::OutsideP2);
     Half white = buildHalf(clock, look::rect(0, kWhiteHalfTop, 1, kHalfOfTall), false,
                            {"White", look::kWhiteSide, look::kBlackSide}, rules, panel, TimeRow::OutsideP1);
     white.parts.player->button->interactable = true;  // White moves first

@@ -133,9 +133,10 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     GameParts layout;
     layout.frame = &frame;
     Object& clock = look::panel(frame, "ClockScreen", look::rect(0, 0, 1, 1), look::kBackground);
-    layout.black = buildHalf(clock, look::rect(0, 0, 1, kHalfOfTall), true, {"Black", look::kBlackSide, look::kText}, m, 2);
-    layout.white =
-        buildHalf(clock, look::rect(0, kWhiteHalfTop, 1, kHalfOfTall), false, {"White", look::kWhiteSide, look::kBlackSide}, m, 1);
+    layout.black =
+        buildHalf(clock, look::rect(0, 0, 1, kHalfOfTall), true, {"Black", look::kBlackSide, look::kText}, m, 2);
+    layout.white = buildHalf(clock, look::rect(0, kWhiteHalfTop, 1, kHalfOfTall), false,
+                             {"White", look::kWhiteSide, look::kBlackSide}, m, 1);
     layout.facingFar.push_back(layout.black.half);
 
     Object& bar = clock.addChild("ControlBar");

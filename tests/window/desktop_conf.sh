@@ -19,8 +19,9 @@ expect_conf() {  # LINE WHAT
 }
 f11() { xdotool key --window "$TW_WIN" F11; }
 
-# Without a window manager (as under this Xvfb) full screen changes no
-# geometry, so what F11 did is read from the file the app writes at the end.
+# Without a window manager (as under this Xvfb) the window covers the screen
+# itself for full screen; what F11 did is also read from the file the app
+# writes at the end.
 # First run: no file. Moved and resized, then F11 three times: full screen.
 tw_start --offline
 xdotool windowsize "$TW_WIN" 600 800 windowmove "$TW_WIN" 100 50
@@ -34,8 +35,9 @@ expect_conf "sounds 1" "sounds on by default"
 
 # Second run starts in full screen as the last ended: one F11 leaves it.
 tw_start --offline
-expect_geometry "100 50 600 800" "the remembered window"
+expect_geometry "0 0 1280 1024" "full screen covers the screen, with no window manager too"
 f11; sleep 0.2
+expect_geometry "100 50 600 800" "one F11 brings back the remembered window"
 tw_stop
 expect_conf "fullscreen 0" "one F11 from full screen"
 expect_conf "window 100 50 600 800" "the place kept again"

@@ -160,10 +160,56 @@ bool DesktopWindow::windowEvent(const SDL_WindowEvent& e) {
     }
 }
 
+namespace {
+// Whether a window manager runs (one that says so, as EWMH asks): without
+// one nothing acts on SDL's request for full screen.
+bool windowManagerRuns(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    ::Display* d = info.info.x11.display;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type,
+                                          &format, &items, &after, &data) == Success &&
+                       items > 0;
+    if (data) XFree(data);
+    return found;
+#else
+    (void)window;
+    return true;
+#endif
+}
+}  // namespace
+
 void DesktopWindow::setFullscreen(bool on) {
-    if (!window_) return;
+    if (!window_ || on == fullscreen()) return;
     SDL_Rect r{};
     if (on && windowedPlace(r.x, r.y, r.w, r.h)) windowedPlace_ = r;
+    if (on && !windowManagerRuns(window_)) {
+        // Nothing would act on the request: the window covers its display itself.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+        coversScreen_ = true;
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        return;
+    }
+    if (!on && coversScreen_) {
+        coversScreen_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        if (windowedPlace_) {
+            SDL_SetWindowSize(window_, windowedPlace_->w, windowedPlace_->h);
+            SDL_SetWindowPosition(window_, windowedPlace_->x, windowedPlace_->y);
+        }
+        return;
+    }
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
@@ -236,7 +282,9 @@ bool DesktopWindow::windowedPlace(int& x, int& y, int& w, int& h) const {
 }
 
 bool DesktopWindow::fullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!window_) return false;
+    return coversScreen_ ||
+           (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 bool DesktopWindow::drawnBox(ObjectId id, SDL_Rect& box) const {

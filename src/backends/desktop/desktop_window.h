@@ -135,7 +135,8 @@ private:
     const PictureSource& pictures_;
     SceneColors colors_;
     bool fullRedraw_ = true;
-    bool frameCheckPending_ = false;  // the frame's place is checked when the window manager tells it
+    bool frameCheckPending_ = false;
+    bool coversScreen_ = false;  // full screen done by hand: no window manager to do it  // the frame's place is checked when the window manager tells it
     bool closeRequested_ = false;
     // The window's place when it last went full screen, to save while full.
     std::optional<SDL_Rect> windowedPlace_;

@@ -1,29 +1,11 @@
-// Controls as players write them: the one short form every screen shows, and
-// the minutes reading offered for an entry that reads as seconds.
+// Controls as players write them: the minutes reading offered for an entry
+// that reads as seconds.
 #include <gtest/gtest.h>
 
 #include "game/control_description.h"
 
 namespace tw {
 namespace {
-
-TEST(ShortControl, PresetsFormWhereItFitsElseUnits) {
-    struct Row { const char* text; const char* shown; };
-    const Row rows[] = {
-        {"180+2", "3+2"},
-        {"300", "5+0"},
-        {"5400+30", "90+30"},
-        {"10", "10s"},
-        {"90+2", "1m30s+2s"},
-        {"0d30", "0d30s"},
-        {"5400d5", "1h30md5s"},
-        {"40/5400+30:1800+30", "40/1h30m+30s:30m+30s"},
-        {"*60", "*1m"},
-        {"600j5x30", "10mj5x30s"},
-        {"not a control", "not a control"},
-    };
-    for (const Row& row : rows) EXPECT_EQ(shortControl(row.text), row.shown) << row.text;
-}
 
 TEST(MinutesReading, OfferedOnlyForBareSecondsUnderAMinute) {
     struct Row { const char* text; const char* reading; };  // "" for none
