@@ -11,6 +11,8 @@
 #include "screens/social_row.h"
 #include "screens/time_panel_layout.h"
 
+#include <vector>
+
 namespace tw {
 
 namespace {
@@ -55,6 +57,25 @@ void buildQuitConfirmation(Object& column, manager_mainMenu& menu) {
     menu.confirmationText = &text;
 }
 
+// A short wide window gets the whole window in two columns: names, switches,
+// the game types and Ready on the left, the chosen type's area on the right,
+// so no text falls below a readable size. Every other window keeps the
+// portrait column as it is.
+
+struct Reflow {
+    Object* object;
+    Rect tall, wide;
+};
+
+void reflowShortWindows(Engine& engine, Object& screen, Object& column, std::vector<Reflow> parts) {
+    for (Reflow& p : parts) p.tall = p.object->rect;
+    engine.setLayout(screen, [&column, parts = std::move(parts)](int w, int h) {
+        const bool wide = shortWideWindow(w, h);
+        if (wide) column.rect = look::rect(0, 0, 1, 1);
+        for (const Reflow& p : parts) p.object->rect = wide ? p.wide : p.tall;
+    });
+}
+
 }  // namespace
 
 void buildMainMenu(Engine& engine, Object& screen) {
@@ -66,7 +87,8 @@ void buildMainMenu(Engine& engine, Object& screen) {
     menu.btnClickSound = &clickSound;
     menu.inter = &inter;
 
-    look::label(column, "Title", look::rect(0.05f, 0.02f, 0.62f, 0.07f), "Tockwise", 0.8f, look::kAccent);
+    std::vector<Reflow> reflow;
+    Object& title = look::label(column, "Title", look::rect(0.05f, 0.02f, 0.62f, 0.07f), "Tockwise", 0.8f, look::kAccent);
     // Beside the title, clear of every other part of the menu.
     Object& sound = column.addChild("SoundSwitches");
     sound.rect = look::rect(0.7f, 0.022f, 0.26f, 0.066f);
@@ -77,10 +99,16 @@ void buildMainMenu(Engine& engine, Object& screen) {
     switches.soundsCaption = sounds.child(0);
     bindClick(music, switches, "OnMusicSwitch");
     bindClick(sounds, switches, "OnSoundsSwitch");
+    reflow.push_back({&title, {}, look::rect(0.03f, 0.02f, 0.37f, 0.11f)});
+    reflow.push_back({&sound, {}, look::rect(0.03f, 0.15f, 0.37f, 0.095f)});
+    reflow.push_back({&music, {}, look::rect(0, 0, 0.48f, 1)});
+    reflow.push_back({&sounds, {}, look::rect(0.52f, 0, 0.48f, 1)});
     menu.editText1 = &nameRow(column, "White", 0.11f, "White", look::kWhiteSide, "White Player");
     menu.editText2 = &nameRow(column, "Black", 0.19f, "Black", look::kBlackSide, "Black Player");
     bindEdit(*menu.editText1, menu, "WhitePlayer");
     bindEdit(*menu.editText2, menu, "BlackPlayer");
+    reflow.push_back({menu.editText1->parent(), {}, look::rect(0.03f, 0.27f, 0.37f, 0.095f)});
+    reflow.push_back({menu.editText2->parent(), {}, look::rect(0.03f, 0.39f, 0.37f, 0.095f)});
 
     // A button and an area per game type; the first type is the one chosen
     // when the menu opens ("gameMode" 1), its button locked and its area shown.
@@ -99,6 +127,8 @@ void buildMainMenu(Engine& engine, Object& screen) {
         table[i].buildMenuArea(engine, area, MenuAreaParts{&clickSound, &inter});
         menu.types.push_back({&type, &button, &area});
         bindClick(button, menu, type.menuHandler);
+        reflow.push_back({&button, {}, look::rect(0.03f, 0.51f + float(i) * 0.093f, 0.37f, 0.085f)});
+        reflow.push_back({&area, {}, look::rect(0.42f, 0.02f, 0.56f, 0.96f)});
     }
 
     Object& ready = look::button(column, "ReadyButton", look::rect(0.2f, 0.8f, 0.6f, 0.075f), "Ready", look::kAccent,
@@ -109,6 +139,8 @@ void buildMainMenu(Engine& engine, Object& screen) {
     auto& entry = history.addComponent<HistoryEntry>();
     entry.btnClickSound = &clickSound;
     bindClick(history, entry, "OnHistoryClick");
+    reflow.push_back({&ready, {}, look::rect(0.03f, 0.8f, 0.22f, 0.09f)});
+    reflow.push_back({&history, {}, look::rect(0.26f, 0.8f, 0.14f, 0.09f)});
 
     Object& social = column.addChild("Social");
     social.rect = look::rect(0.04f, 0.9f, 0.92f, 0.07f);
@@ -116,6 +148,8 @@ void buildMainMenu(Engine& engine, Object& screen) {
     buildQuitConfirmation(column, menu);
     buildSocialRow(engine, social, clickSound);
     buildMusicKeeper(engine);
+    reflow.push_back({&social, {}, look::rect(0.03f, 0.9f, 0.37f, 0.09f)});
+    reflowShortWindows(engine, screen, column, std::move(reflow));
 }
 
 }  // namespace tw

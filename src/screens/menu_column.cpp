@@ -16,6 +16,8 @@ Rect portraitColumn(int w, int h) {
     return look::rect((1 - columnW) / 2, 0, columnW, 1);
 }
 
+bool shortWideWindow(int w, int h) { return h > 0 && h < 600 && w > h; }
+
 Rect within(Rect outer, Rect inner) {
     return Rect{outer.x + inner.x * outer.w, outer.y + inner.y * outer.h, inner.w * outer.w, inner.h * outer.h};
 }

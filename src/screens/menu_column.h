@@ -13,6 +13,10 @@ Rect portraitColumn(int w, int h);
 // `inner` (fractions of `outer`) as fractions of what `outer` is a part of.
 Rect within(Rect outer, Rect inner);
 
+// A window too short for the portrait column to be read (wide, under 600 px
+// high): the menu reflows into two columns over the whole window.
+bool shortWideWindow(int w, int h);
+
 Object& menuColumn(Engine& engine, Object& screen);
 
 // A modal card over a dimmed screen, hidden at creation: the returned object

@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screens/look.h"
+#include "screens/menu_column.h"
 #include "timecontrols/tournament_setting.h"
 
 namespace tw {
@@ -16,9 +18,37 @@ Object& smallButton(Object& parent, const std::string& name, Rect r, const std::
     bindClick(b, setting, handler);
     return b;
 }
+// The presets' cells, flowed in rows of `unitsPerRow` places in the grid's
+// band of the area; `units(i)` is how many places preset i takes. With
+// `firstFit` a cell goes to the first row with room for it, not only the last.
+template <class Units>
+std::vector<Rect> presetCells(std::size_t places, int unitsPerRow, Units units, bool firstFit) {
+    std::vector<int> rowOf, used{0};
+    for (std::size_t i = 0; i < places; ++i) {
+        std::size_t row = firstFit ? 0 : used.size() - 1;
+        while (row < used.size() && used[row] + units(i) > unitsPerRow) ++row;
+        if (row == used.size()) used.push_back(0);
+        rowOf.push_back(int(row));
+        used[row] += units(i);
+    }
+    const int rows = int(used.size());
+    const float top = 0.11f, height = 0.62f, gap = 0.012f;
+    const float unitW = (0.92f - gap * float(unitsPerRow - 1)) / float(unitsPerRow);
+    const float cellH = (height - gap * float(rows - 1)) / float(rows);
+    std::vector<Rect> cells;
+    std::vector<int> filled(used.size(), 0);
+    for (std::size_t i = 0; i < places; ++i) {
+        const int row = rowOf[i];
+        const float x = 0.04f + float(filled[row]) * (unitW + gap);
+        const float w = float(units(i)) * unitW + float(units(i) - 1) * gap;
+        filled[row] += units(i);
+        cells.push_back(look::rect(x, top + float(row) * (cellH + gap), w, cellH));
+    }
+    return cells;
+}
 }  // namespace
 
-void buildTournamentMenuArea(Engine&, Object& area, const MenuAreaParts& parts) {
+void buildTournamentMenuArea(Engine& engine, Object& area, const MenuAreaParts& parts) {
     Object& holder = area.addChild("tournamentSetting");
     TournamentSetting& s = holder.addComponent<TournamentSetting>();
     s.btnClickSound = parts.clickSound;
@@ -26,39 +56,29 @@ void buildTournamentMenuArea(Engine&, Object& area, const MenuAreaParts& parts) 
     s.summary = &look::label(holder, "Summary", look::rect(0.04f, 0.01f, 0.92f, 0.09f), "", 0.6f, look::kAccent);
 
     // Presets flowed in rows: short captions four to a row, long ones (and
-    // Custom, last) two to a row, so every caption reads in full.
-    constexpr int kUnitsPerRow = 4;
+    // "Custom…") two places. A short wide window gives the area less width:
+    // there the longest caption takes a whole row and the rows are packed.
     const auto presets = controlPresets();
     const std::size_t places = presets.size() + 1;
-    auto units = [&](std::size_t i) { return i == presets.size() || std::string_view(presets[i].caption).size() > 8 ? 2 : 1; };
-    int rows = 1;
-    for (std::size_t i = 0, used = 0; i < places; ++i) {
-        if (used + units(i) > kUnitsPerRow) {
-            ++rows;
-            used = 0;
-        }
-        used += units(i);
-    }
-    const float top = 0.11f, height = 0.62f, gap = 0.012f;
-    const float unitW = (0.92f - gap * (kUnitsPerRow - 1)) / kUnitsPerRow;
-    const float cellH = (height - gap * float(rows - 1)) / float(rows);
-    int row = 0, used = 0;
+    auto captionOf = [&](std::size_t i) { return i == presets.size() ? std::string_view("Custom…") : std::string_view(presets[i].caption); };
+    auto tallUnits = [&](std::size_t i) { return i == presets.size() || captionOf(i).size() > 8 ? 2 : 1; };
+    auto wideUnits = [&](std::size_t i) { return i != presets.size() && captionOf(i).size() > 16 ? 4 : tallUnits(i); };
+    const std::vector<Rect> tallCells = presetCells(places, 4, tallUnits, false);
+    const std::vector<Rect> wideCells = presetCells(places, 4, wideUnits, true);
     for (std::size_t i = 0; i < places; ++i) {
-        if (used + units(i) > kUnitsPerRow) {
-            ++row;
-            used = 0;
-        }
-        const float x = 0.04f + float(used) * (unitW + gap);
-        const float w = float(units(i)) * unitW + float(units(i) - 1) * gap;
-        used += units(i);
-        const float y = top + float(row) * (cellH + gap);
         const bool custom = i == presets.size();
-        Object& b = smallButton(holder, custom ? "Custom" : "Preset" + std::to_string(i), look::rect(x, y, w, cellH),
+        Object& b = smallButton(holder, custom ? "Custom" : "Preset" + std::to_string(i), tallCells[i],
                                 custom ? "Custom…" : presets[i].caption, s,
                                 custom ? "OnCustomClick" : "preset" + std::to_string(i));
         b.image->corner = 0.2f;
         s.presetButtons.push_back(&b);
     }
+    Object* screen = &area;
+    while (screen->parent() && screen->parent()->parent()) screen = screen->parent();
+    engine.setLayout(*screen, [buttons = s.presetButtons, tallCells, wideCells](int w, int h) {
+        const bool wide = shortWideWindow(w, h);
+        for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->rect = wide ? wideCells[i] : tallCells[i];
+    });
 
     s.oddsBtn = &smallButton(holder, "Odds", look::rect(0.04f, 0.76f, 0.45f, 0.1f), "Time odds: off", s, "OnOddsClick");
     s.sideBtn = &smallButton(holder, "Side", look::rect(0.51f, 0.76f, 0.45f, 0.1f), "Setting: White", s, "OnSideClick");

@@ -96,5 +96,60 @@ TEST(LabelFit, EveryLabelFitsItsBoxOnOneLineAtEverySize) {
     }
 }
 
+// On a short window the menu's every text stays readable: none is set below
+// 11 px, none is cut behind an ellipsis, whichever game type's area is open.
+Object* buttonCaptioned(Object& o, const std::string& caption) {
+    if (o.activeInHierarchy() && o.button && !o.children().empty() && o.child(0)->label &&
+        o.child(0)->label->text == caption)
+        return &o;
+    for (auto& child : o.children())
+        if (Object* found = buttonCaptioned(*child, caption)) return found;
+    return nullptr;
+}
+
+TEST(LabelFit, MainMenuTextsAreReadableInShortWindows) {
+    constexpr Size kShort[] = {{480, 320}, {640, 360}, {800, 480}};
+    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen});
+    for (const char* type : {"Same time", "Each move", "Tournament"}) {
+        for (const Size& size : kShort) {
+            const std::string row =
+                std::string(type) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+            SCOPED_TRACE(row);
+            backend.prefs().setString(keys::whitePlayerName, "Boris");
+            backend.prefs().setString(keys::blackPlayerName, "Anna");
+            backend.prefs().setInt(keys::gameMode, 1);
+            ASSERT_EQ(backend.setScreenSize(size.w, size.h), "");
+            backend.engine().loadScreenNow(kMainMenu);
+            for (int i = 0; i < 3; ++i) backend.runFrame(1 / 60.0f);
+            if (Object* button = buttonCaptioned(backend.engine().root(), type)) {
+                backend.tap(*button);  // the first type's button is locked: its area is open already
+                for (int i = 0; i < 30; ++i) backend.runFrame(1 / 60.0f);
+            }
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_RGB888);
+            SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+            ASSERT_NE(renderer, nullptr);
+            {
+                SceneRenderer scene(renderer, appPictures());
+                ASSERT_TRUE(scene.fontsReady());
+                scene.layout(backend.engine(), size.w, size.h, DrawState{});
+                scene.draw(scene.damage(true));
+                EXPECT_FALSE(scene.drawnTexts().empty());
+                for (const SceneRenderer::DrawnText& t : scene.drawnTexts()) {
+                    EXPECT_GE(t.px, 11) << row << ": \"" << t.text << "\" is set at " << t.px << " px";
+                    const Object* drawn = backend.engine().find(t.id);
+                    ASSERT_TRUE(drawn && drawn->label);
+                    EXPECT_EQ(t.text, drawn->label->text) << row << ": \"" << t.text << "\" is cut";
+                    EXPECT_GE(t.box.x, 0) << t.text;
+                    EXPECT_LE(t.box.x + t.box.w, size.w) << t.text;
+                    EXPECT_GE(t.box.y, 0) << t.text;
+                    EXPECT_LE(t.box.y + t.box.h, size.h) << t.text;
+                }
+            }
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(surface);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tw
