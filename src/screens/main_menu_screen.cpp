@@ -146,6 +146,8 @@ void buildMainMenu(Engine& engine, Object& screen) {
     social.rect = look::rect(0.04f, 0.9f, 0.92f, 0.07f);
     buildInternetMenu(column, menu);
     buildQuitConfirmation(column, menu);
+    reflow.push_back({menu.internetMenu->child(0), {}, look::rect(0.2f, 0.18f, 0.6f, 0.64f)});
+    reflow.push_back({menu.confirmationScreen->child(0), {}, look::rect(0.2f, 0.25f, 0.6f, 0.5f)});
     buildSocialRow(engine, social, clickSound);
     buildMusicKeeper(engine);
     reflow.push_back({&social, {}, look::rect(0.03f, 0.9f, 0.37f, 0.09f)});

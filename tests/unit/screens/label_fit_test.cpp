@@ -107,10 +107,18 @@ Object* buttonCaptioned(Object& o, const std::string& caption) {
     return nullptr;
 }
 
+Object* named(Object& o, const std::string& name) {
+    if (o.name() == name) return &o;
+    for (auto& child : o.children())
+        if (Object* found = named(*child, name)) return found;
+    return nullptr;
+}
+
 TEST(LabelFit, MainMenuTextsAreReadableInShortWindows) {
     constexpr Size kShort[] = {{480, 320}, {640, 360}, {800, 480}};
     HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen});
-    for (const char* type : {"Same time", "Each move", "Tournament"}) {
+    // The offline notice is shown over the tournament area, as an offline start shows it.
+    for (const char* type : {"Same time", "Each move", "Tournament", "Tournament+offline"}) {
         for (const Size& size : kShort) {
             const std::string row =
                 std::string(type) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
@@ -121,9 +129,16 @@ TEST(LabelFit, MainMenuTextsAreReadableInShortWindows) {
             ASSERT_EQ(backend.setScreenSize(size.w, size.h), "");
             backend.engine().loadScreenNow(kMainMenu);
             for (int i = 0; i < 3; ++i) backend.runFrame(1 / 60.0f);
-            if (Object* button = buttonCaptioned(backend.engine().root(), type)) {
+            const std::string caption = std::string(type).substr(0, std::string(type).find('+'));
+            if (Object* button = buttonCaptioned(backend.engine().root(), caption)) {
                 backend.tap(*button);  // the first type's button is locked: its area is open already
                 for (int i = 0; i < 30; ++i) backend.runFrame(1 / 60.0f);
+            }
+            if (std::string(type).find("offline") != std::string::npos) {
+                Object* notice = named(backend.engine().root(), "InternetMenu");
+                ASSERT_NE(notice, nullptr);
+                notice->setActive(true);
+                backend.runFrame(1 / 60.0f);
             }
             SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_RGB888);
             SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
