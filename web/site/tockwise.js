@@ -237,27 +237,49 @@
   const mirror = {
     root: document.getElementById("mirror"),
     last: "",
+    shown: new Map(),  // "kind:id" -> element, kept while the scene keeps it
+    order: [],
     update() {
       const json = app.UTF8ToString(app._tw_web_accessible());
       if (json === this.last) return;
       this.last = json;
+      // Only what changed is written: a running clock changes one text a
+      // second, and rebuilding every element each time made the browser
+      // restyle and lay out the whole mirror.
       const nodes = [];
+      const keep = new Set();
       for (const item of JSON.parse(json)) {
-        const node = document.createElement(item.kind === "text" ? "p" : "button");
-        node.textContent = item.label;
-        if (item.kind !== "text") {
-          node.setAttribute("aria-label", item.label);
-          if (!item.enabled) node.setAttribute("aria-disabled", "true");
-          node.addEventListener("click", () => {
-            app._tw_web_activate(item.id, Math.round(performance.now() * 1000));
-            wake();
-          });
+        const key = item.kind + ":" + item.id;
+        let node = this.shown.get(key);
+        if (!node) {
+          node = document.createElement(item.kind === "text" ? "p" : "button");
+          if (item.kind !== "text") {
+            node.addEventListener("click", () => {
+              app._tw_web_activate(item.id, Math.round(performance.now() * 1000));
+              wake();
+            });
+          }
+          this.shown.set(key, node);
         }
-        Object.assign(node.style, { left: item.x / dpr + "px", top: item.y / dpr + "px",
-                                    width: item.w / dpr + "px", height: item.h / dpr + "px" });
+        keep.add(key);
+        if (node.textContent !== item.label) node.textContent = item.label;
+        if (item.kind !== "text") {
+          if (node.getAttribute("aria-label") !== item.label) node.setAttribute("aria-label", item.label);
+          if (!item.enabled) node.setAttribute("aria-disabled", "true");
+          else node.removeAttribute("aria-disabled");
+        }
+        const style = node.style;
+        for (const [name, value] of [["left", item.x], ["top", item.y], ["width", item.w], ["height", item.h]]) {
+          const px = value / dpr + "px";
+          if (style[name] !== px) style[name] = px;
+        }
         nodes.push(node);
       }
-      this.root.replaceChildren(...nodes);
+      for (const key of this.shown.keys()) if (!keep.has(key)) this.shown.delete(key);
+      if (nodes.length !== this.order.length || nodes.some((n, i) => n !== this.order[i])) {
+        this.order = nodes;
+        this.root.replaceChildren(...nodes);
+      }
     },
   };
   function frameAt(atUs) {
@@ -266,7 +288,10 @@
     if (halted) return;
     awake.update();
     if (atUs < 0) return;
-    const delay = Math.max(0, atUs / 1000 - performance.now());
+    // Rounded up to the next whole ms and one more: a timer may fire a
+    // fraction of a ms before the deadline, and a wake before it draws
+    // nothing and costs a second timer.
+    const delay = Math.max(0, Math.ceil(atUs / 1000 - performance.now()) + 1);
     timer = setTimeout(() => { timer = 0; wake(); }, delay);
   }
 
