@@ -56,7 +56,8 @@ void tick(benchmark::State& state, const char* screen, const char* start) {
             for (const SDL_Rect& r : regions) pixels += static_cast<std::size_t>(r.w) * r.h;
             scene.draw(regions);
         }
-        state.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+        state.counters["pixels"] =
+            benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);

@@ -60,7 +60,9 @@ public:
         for (int i = 0; i < predicates; ++i) startSequence(waitFor());
     }
     tw::Sequence waitLong(double s) { co_await tw::seconds(s); }
-    tw::Sequence waitFor() { co_await tw::until([this] { return released; }); }
+    tw::Sequence waitFor() {
+        co_await tw::until([this] { return released; });
+    }
 };
 
 constexpr int kObjects = 200;

@@ -38,8 +38,7 @@ std::atomic<std::size_t> heapInUse{0}, heapPeak{0};
 void* counted(void* p) {
     if (!p) return p;
     std::size_t now = heapInUse += malloc_usable_size(p);
-    for (std::size_t peak = heapPeak; now > peak && !heapPeak.compare_exchange_weak(peak, now);) {
-    }
+    for (std::size_t peak = heapPeak; now > peak && !heapPeak.compare_exchange_weak(peak, now);) {}
     return p;
 }
 void uncount(void* p) {

@@ -79,8 +79,9 @@ bool fillStore(const std::string& path) {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* game = nullptr;
     sqlite3_stmt* press = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO games VALUES(?1, ?2, 'same', '300+2', 'White Player', 'Black Player', '1-0', 'flag')",
-                       -1, &game, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO games VALUES(?1, ?2, 'same', '300+2', 'White Player', 'Black Player', '1-0', 'flag')", -1,
+        &game, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO presses VALUES(?1, ?2, ?3, 4321, 250000, 2000)", -1, &press, nullptr);
     for (int g = 1; g <= kGames; ++g) {
         sqlite3_bind_int(game, 1, g);

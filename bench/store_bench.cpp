@@ -17,10 +17,9 @@ namespace {
 
 // The keys the app uses, so the cache holds what it holds in a real run.
 const std::vector<std::string> kIntKeys = {
-    "gameMode",    "sameHr",      "sameMin",    "sameSec",     "eachHr",      "eachMin",
-    "eachSec",     "sameHrTemp",  "sameMinTemp", "sameSecTemp", "eachHrTemp", "eachMinTemp",
-    "eachSecTemp", "whiteMove",   "blackMove",  "eachGamemodeTime", "confirmation", "IsFirstTime",
-    "LevelCount"};
+    "gameMode",   "sameHr",           "sameMin",      "sameSec",     "eachHr",      "eachMin",     "eachSec",
+    "sameHrTemp", "sameMinTemp",      "sameSecTemp",  "eachHrTemp",  "eachMinTemp", "eachSecTemp", "whiteMove",
+    "blackMove",  "eachGamemodeTime", "confirmation", "IsFirstTime", "LevelCount"};
 const std::vector<std::string> kStringKeys = {"WhitePlayerName", "BlackPlayerName", "PlayerName"};
 
 class BenchDir {
@@ -70,7 +69,8 @@ void cachedReads(benchmark::State& state, const std::vector<std::string>& keys, 
 }
 
 void BM_StoreGetInt(benchmark::State& state) {
-    cachedReads(state, kIntKeys, [](tw::PreferenceStore& store, const std::string& key) { return store.getInt(key); });
+    cachedReads(state, kIntKeys,
+                [](tw::PreferenceStore& store, const std::string& key) { return store.getInt(key); });
 }
 BENCHMARK(BM_StoreGetInt);
 
@@ -131,7 +131,10 @@ BENCHMARK(BM_StoreLaunchDefaults)->UseRealTime();
 // Start-up: open, check, load the cache, close.
 void BM_StoreOpen(benchmark::State& state) {
     BenchDir dir;
-    { tw::SqlitePreferenceStore store(dir.file()); fill(store); }
+    {
+        tw::SqlitePreferenceStore store(dir.file());
+        fill(store);
+    }
     for (auto _ : state) {
         tw::SqlitePreferenceStore store(dir.file());
         benchmark::DoNotOptimize(store.getInt("gameMode"));

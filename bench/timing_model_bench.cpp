@@ -22,9 +22,7 @@ using tw::timing::TimeControl;
 
 constexpr Micros kS = tw::timing::kMicrosPerSecond;
 
-TimeControl control(const char* text) {
-    return std::get<TimeControl>(tw::timing::parseTimeControl(text));
-}
+TimeControl control(const char* text) { return std::get<TimeControl>(tw::timing::parseTimeControl(text)); }
 
 void BM_Press(benchmark::State& state) {
     GameClock clock(control("40/5400+30:1800+30"), control("40/5400+30:1800+30"));
@@ -52,7 +50,7 @@ void BM_View(benchmark::State& state) {
 BENCHMARK(BM_View);
 
 struct Game {
-    std::vector<Micros> think;   // move times, White's and Black's alternately
+    std::vector<Micros> think;       // move times, White's and Black's alternately
     std::vector<Micros> pauseAfter;  // a pause after the move (0: none)
     Micros expected[2] = {0, 0};
 };

@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
     if (options.control) {
         tw::timing::ParseResult parsed = tw::timing::parseTimeControl(*options.control);
         if (auto* bad = std::get_if<tw::timing::ParseError>(&parsed)) {
-            std::fprintf(stderr, "tockwise: --control \"%s\": %s\n", options.control->c_str(), bad->message().c_str());
+            std::fprintf(stderr, "tockwise: --control \"%s\": %s\n", options.control->c_str(),
+                         bad->message().c_str());
             return 2;
         }
         control = tw::timing::formatTimeControl(std::get<tw::timing::TimeControl>(parsed));
@@ -206,8 +207,8 @@ int main(int argc, char** argv) {
                          static_cast<unsigned long long>(d.draws), static_cast<unsigned long long>(d.skipped),
                          static_cast<unsigned long long>(d.pixels),
                          d.firstPresentNs ? (d.firstPresentNs - startedNs) / 1e6 : -1.0,
-                         static_cast<long long>(d.firstPresentNs), engine.time(),
-                         loop.clock().elapsedAtLastTick(), l.frameCpuNs / 1e6);
+                         static_cast<long long>(d.firstPresentNs), engine.time(), loop.clock().elapsedAtLastTick(),
+                         l.frameCpuNs / 1e6);
         }
         engine.services().ads = nullptr;
         if (!settingsPath.empty()) {

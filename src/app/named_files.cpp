@@ -1,9 +1,9 @@
 #include "app/named_files.h"
 
 #include "app/record_commands.h"
-#include "engine/file_read.h"
 #include "backends/sqlite/game_store.h"
 #include "backends/sqlite/sqlite_store.h"
+#include "engine/file_read.h"
 
 namespace tw {
 
@@ -15,8 +15,9 @@ bool checkNamedFiles(const AppOptions& options, std::string& error) {
     const Named named[] = {
         {options.gamesPath.empty() ? defaultGamesPath() : options.gamesPath, "the games file"},
         // The record's commands neither open the preferences nor write a screenshot.
-        {isRecordCommand(options) ? std::string()
-                                  : options.prefsPath.empty() ? defaultPreferencesPath() : options.prefsPath,
+        {isRecordCommand(options)    ? std::string()
+         : options.prefsPath.empty() ? defaultPreferencesPath()
+                                     : options.prefsPath,
          "the preferences file"},
         {isRecordCommand(options) ? std::string() : options.screenshotOnExit, "the screenshot"},
     };

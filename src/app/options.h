@@ -7,13 +7,13 @@
 namespace tw {
 
 struct AppOptions {
-    std::string prefsPath;       // empty: the default location
-    bool offline = false;        // the network reads as unreachable
-    bool fullscreen = false;     // open full screen (F11 toggles)
-    std::string script;          // a scenario file run in real time in the window
+    std::string prefsPath;    // empty: the default location
+    bool offline = false;     // the network reads as unreachable
+    bool fullscreen = false;  // open full screen (F11 toggles)
+    std::string script;       // a scenario file run in real time in the window
     std::string screenshotOnExit;
-    bool stats = false;          // frame and draw figures on stderr at exit
-    bool testScreen = false;     // the window's own check screen instead of the app
+    bool stats = false;       // frame and draw figures on stderr at exit
+    bool testScreen = false;  // the window's own check screen instead of the app
     int width = 540, height = 960;
     std::optional<std::string> control;  // a tournament control to open a game with at once
     // The game record.

@@ -84,17 +84,19 @@ int mergeClock(GameStore* store, const AppOptions& options, const std::string& p
     for (const std::string& warning : merged.warnings)
         std::fprintf(stderr, "tockwise: %s: %s\n", options.mergeClockPgn.c_str(), warning.c_str());
     if (merged.status == record::PgnMerge::Status::CountMismatch && merged.fileMoves == merged.recordedPresses) {
-        std::fprintf(stderr, "tockwise: %s: the sides' moves differ from game %lld's: %s; %s\n",
-                     options.mergeClockPgn.c_str(), static_cast<long long>(game->id), merged.error.c_str(),
-                     options.force ? "merged the moves both have (--force)" : "nothing written (--force merges anyway)");
+        std::fprintf(
+            stderr, "tockwise: %s: the sides' moves differ from game %lld's: %s; %s\n", options.mergeClockPgn.c_str(),
+            static_cast<long long>(game->id), merged.error.c_str(),
+            options.force ? "merged the moves both have (--force)" : "nothing written (--force merges anyway)");
         if (!options.force) return kCountMismatch;
     } else if (merged.status == record::PgnMerge::Status::CountMismatch) {
         int difference = merged.fileMoves - merged.recordedPresses;
-        std::fprintf(stderr, "tockwise: %s has %d moves but game %lld recorded %d press%s: %d more in the %s; %s\n",
-                     options.mergeClockPgn.c_str(), merged.fileMoves, static_cast<long long>(game->id),
-                     merged.recordedPresses, merged.recordedPresses == 1 ? "" : "es", difference > 0 ? difference : -difference,
-                     difference > 0 ? "file" : "record",
-                     options.force ? "merged the moves both have (--force)" : "nothing written (--force merges anyway)");
+        std::fprintf(
+            stderr, "tockwise: %s has %d moves but game %lld recorded %d press%s: %d more in the %s; %s\n",
+            options.mergeClockPgn.c_str(), merged.fileMoves, static_cast<long long>(game->id), merged.recordedPresses,
+            merged.recordedPresses == 1 ? "" : "es", difference > 0 ? difference : -difference,
+            difference > 0 ? "file" : "record",
+            options.force ? "merged the moves both have (--force)" : "nothing written (--force merges anyway)");
         if (!options.force) return kCountMismatch;
     }
     return finish(writeOut(merged.text));
@@ -116,7 +118,7 @@ int runRecordCommand(const AppOptions& options) {
         std::fprintf(stderr, "tockwise: --force goes with --merge-clock\n");
         return kBadArguments;
     }
-    const std::string& ref = options.listGames ? std::string("last")
+    const std::string& ref = options.listGames            ? std::string("last")
                              : !options.exportCsv.empty() ? options.exportCsv
                                                           : options.mergeClockGame;
     if (!isGameRef(ref)) {

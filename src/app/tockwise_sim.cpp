@@ -36,10 +36,10 @@ namespace {
 std::vector<tw::MonkeyPrefKey> appPrefKeys() {
     namespace k = tw::keys;
     std::vector<tw::MonkeyPrefKey> keys;
-    for (const char* name : {k::gameMode, k::sameHr, k::sameMin, k::sameSec, k::eachHr, k::eachMin, k::eachSec,
-                             k::sameHrTemp, k::sameMinTemp, k::sameSecTemp, k::eachHrTemp, k::eachMinTemp,
-                             k::eachSecTemp, k::whiteMove, k::blackMove, k::eachGamemodeTime, k::confirmation,
-                             k::isFirstTime, k::levelCount, k::lowTimeWarning})
+    for (const char* name : {k::gameMode,         k::sameHr,       k::sameMin,     k::sameSec,     k::eachHr,
+                             k::eachMin,          k::eachSec,      k::sameHrTemp,  k::sameMinTemp, k::sameSecTemp,
+                             k::eachHrTemp,       k::eachMinTemp,  k::eachSecTemp, k::whiteMove,   k::blackMove,
+                             k::eachGamemodeTime, k::confirmation, k::isFirstTime, k::levelCount,  k::lowTimeWarning})
         keys.push_back({name, false});
     for (const char* name : {k::whitePlayerName, k::blackPlayerName, k::playerName, k::timeControl,
                              k::timeControlBlack, k::recentControls})
@@ -51,13 +51,22 @@ std::vector<tw::MonkeyPrefKey> appPrefKeys() {
 tw::MonkeyApp monkeyApp() {
     tw::MonkeyApp app;
     app.twoClockGame = {{std::string(tw::kSameTimeRules.className), std::string(tw::kEachMoveRules.className)},
-                        "start", "white", "black", "pause",
+                        "start",
+                        "white",
+                        "black",
+                        "pause",
                         {"hourLabel1", "minLabel1", "secLabel1", "hourLabel2", "minLabel2", "secLabel2"}};
     app.tournament = {"tournamentmanager",
-                      "remaining1", "remaining2", "moves1", "moves2", "flag", "paused",
+                      "remaining1",
+                      "remaining2",
+                      "moves1",
+                      "moves2",
+                      "flag",
+                      "paused",
                       {"clockLabel1", "clockLabel2"},
                       {"OnFlagRestartClick", "confirmationYesClick", "OnRestartClick"},
-                      {"OnCorrectionOkClick"}, "correct"};
+                      {"OnCorrectionOkClick"},
+                      "correct"};
     app.linkComponents = {"socialShare", "shareApp", "InterstitialAdScene"};
     app.handlerWeights = {{"OnPlayer1Click", 12}, {"OnPlayer2Click", 12}, {"OnStartClick", 4}};
     app.componentWeights = {{"socialShare", 0.03}, {"shareApp", 0.03}};
@@ -96,8 +105,10 @@ int monkeyMain(int argc, char** argv, const tw::SimConfig& config) {
     const int firstOption = replay ? 3 : 4;
     unsigned long long seed = 0, events = 0;
     if (argc < firstOption) {
-        std::fprintf(stderr, "usage: tockwise-sim --monkey|--monkey-script SEED EVENTS [--out FILE] [--shrink SECONDS] [--ignore INVARIANT] [--render]\n"
-                             "       tockwise-sim --monkey-replay FILE [--render]\n");
+        std::fprintf(stderr,
+                     "usage: tockwise-sim --monkey|--monkey-script SEED EVENTS [--out FILE] [--shrink SECONDS] "
+                     "[--ignore INVARIANT] [--render]\n"
+                     "       tockwise-sim --monkey-replay FILE [--render]\n");
         return 2;
     }
     if (!replay && !parseCount(argv[2], seed)) {
@@ -187,7 +198,6 @@ int main(int argc, char** argv) {
         return std::make_unique<tw::SqlitePreferenceStore>(path);
     };
 #endif
-    if (argc >= 2 && std::string_view(argv[1]).rfind("--monkey", 0) == 0)
-        return monkeyMain(argc, argv, config);
+    if (argc >= 2 && std::string_view(argv[1]).rfind("--monkey", 0) == 0) return monkeyMain(argc, argv, config);
     return tw::runSimulator(argc, argv, config);
 }

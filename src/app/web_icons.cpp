@@ -42,10 +42,10 @@ int main(int argc, char** argv) {
         const char* picture;
         int side;
     };
-    for (const Icon& icon : {Icon{"icon-192.png", "app-icon", 192}, Icon{"icon-512.png", "app-icon", 512},
-                             Icon{"icon-maskable-192.png", "app-icon-full", 192},
-                             Icon{"icon-maskable-512.png", "app-icon-full", 512},
-                             Icon{"apple-touch-icon.png", "app-icon-full", 180}}) {
+    for (const Icon& icon :
+         {Icon{"icon-192.png", "app-icon", 192}, Icon{"icon-512.png", "app-icon", 512},
+          Icon{"icon-maskable-192.png", "app-icon-full", 192}, Icon{"icon-maskable-512.png", "app-icon-full", 512},
+          Icon{"apple-touch-icon.png", "app-icon-full", 180}}) {
         const std::string path = dir + "/" + icon.file;
         if (!writeIcon(path, icon.picture, icon.side)) {
             std::fprintf(stderr, "tockwise-web-icons: cannot write %s\n", path.c_str());

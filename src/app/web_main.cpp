@@ -12,8 +12,8 @@
 #include "art/app_pictures.h"
 #include "backends/desktop/house_ads.h"
 #include "backends/desktop/sound_synth.h"
-#include "backends/web/accessibility_mirror.h"
 #include "backends/render/scene_layout.h"
+#include "backends/web/accessibility_mirror.h"
 #include "backends/web/canvas_window.h"
 #include "backends/web/web_loop.h"
 #include "backends/web/web_services.h"
@@ -180,10 +180,8 @@ EMSCRIPTEN_KEEPALIVE int tw_web_key(int down, const char* code, int repeat, doub
     WebApp& a = app();
     if (!a.engine) return 0;
     bool used = true;
-    if (down)
-        used = a.window.keyDown(code, repeat != 0, std::llround(stampUs));
-    else
-        a.window.keyUp(code);
+    if (down) used = a.window.keyDown(code, repeat != 0, std::llround(stampUs));
+    else a.window.keyUp(code);
     a.loop->wantFrame();
     return used ? 1 : 0;
 }
@@ -236,7 +234,8 @@ EMSCRIPTEN_KEEPALIVE const char* tw_web_describe() {
                    ",\"x\":" + std::to_string(item.box.x) + ",\"y\":" + std::to_string(item.box.y) +
                    ",\"w\":" + std::to_string(item.box.w) + ",\"h\":" + std::to_string(item.box.h) +
                    ",\"text\":" + jsonText(item.object && o->label ? item.text : item.fieldText) +
-                   ",\"control\":" + std::to_string(item.control) + ",\"blocks\":" + (item.blocks ? "true" : "false") + ",\"handlers\":[";
+                   ",\"control\":" + std::to_string(item.control) +
+                   ",\"blocks\":" + (item.blocks ? "true" : "false") + ",\"handlers\":[";
             if (o->button) {
                 bool first = true;
                 for (const tw::Binding& b : o->button->onClick) {
@@ -245,7 +244,8 @@ EMSCRIPTEN_KEEPALIVE const char* tw_web_describe() {
                     out += jsonText((b.owner ? b.owner->object().name() + "." : std::string()) + b.handler);
                 }
             }
-            out += "],\"interactable\":" + std::string(o->button && !o->button->interactable ? "false" : "true") + "}";
+            out += "],\"interactable\":" + std::string(o->button && !o->button->interactable ? "false" : "true") +
+                   "}";
         }
     out += "]";
     return out.c_str();

@@ -1,10 +1,10 @@
 #include "app/window_script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <algorithm>
 
 #include "app/switchable_network.h"
 #include "driver/monkey_checker.h"
@@ -148,7 +148,8 @@ int runWindowScript(const Scenario& scenario, Engine& engine, DesktopWindow& win
     auto checkAdvert = [&](const Command& command) {
         const std::string wrong = monkeyAdvertOnTop(engine, [&window](Object& button) {
             SDL_Rect box{};
-            return window.drawnBox(button.id(), box) && window.hitAt(box.x + box.w / 2, box.y + box.h / 2) == button.id();
+            return window.drawnBox(button.id(), box) &&
+                   window.hitAt(box.x + box.w / 2, box.y + box.h / 2) == button.id();
         });
         if (wrong.empty()) return;
         ++advertFaults;

@@ -86,9 +86,9 @@ void build(Engine&, Object& screen) {
     Object& keys = look::label(screen, "Keys", look::rect(0.55f, 0.6f, 0.4f, 0.05f), "", 0.7f, look::kDanger);
     Object& disabled = look::button(screen, "Disabled", look::rect(0.55f, 0.64f, 0.4f, 0.05f), "Disabled");
     disabled.button->interactable = false;
-    const char* names[] = {"pause", "play", "settings", "restart", "home", "share", "star", "facebook", "twitter",
-                           "moregames", "googleplus", "instagram", "close", "logo", "company", "advert",
-                           "wifi-off", "no-such-picture"};
+    const char* names[] = {"pause", "play",     "settings", "restart",   "home",       "share",
+                           "star",  "facebook", "twitter",  "moregames", "googleplus", "instagram",
+                           "close", "logo",     "company",  "advert",    "wifi-off",   "no-such-picture"};
     int i = 0;
     for (const char* name : names) {
         float x = 0.02f + (i % 9) * 0.108f, y = 0.85f + (i / 9) * 0.07f;
@@ -99,8 +99,8 @@ void build(Engine&, Object& screen) {
     }
     Object* squares[5];
     for (int k = 0; k < 5; ++k)
-        squares[k] = &look::panel(screen, "Status" + std::to_string(k), look::rect(0.05f + k * 0.19f, 0.8f, 0.14f, 0.04f),
-                                  look::kButton);
+        squares[k] = &look::panel(screen, "Status" + std::to_string(k),
+                                  look::rect(0.05f + k * 0.19f, 0.8f, 0.14f, 0.04f), look::kButton);
     auto& c = screen.addComponent<WindowTest>();
     c.tapSeen = squares[0];
     c.pressSeen = squares[1];

@@ -115,14 +115,14 @@ const std::vector<Picture>& pictures() {
                          return polygon(p, std::array<P, 3>{P{0.32f, 0.22f}, P{0.8f, 0.5f}, P{0.32f, 0.78f}}) - 0.03f;
                      }}}});
         v.push_back({"settings", true, {{gear}}});
-        v.push_back({"restart", true, {{[](P p) {
-                         float d = arc(p, {0.5f, 0.5f}, 0.3f, 0.09f, -20, 280);
-                         P end{0.5f + 0.3f * std::cos(rad(280)), 0.5f + 0.3f * std::sin(rad(280))};
-                         P t{-std::sin(rad(280)), std::cos(rad(280))};
-                         P r{std::cos(rad(280)), std::sin(rad(280))};
-                         return std::min(d, polygon(p, std::array<P, 3>{end + r * 0.13f, end + t * 0.17f,
-                                                                        end - r * 0.13f}));
-                     }}}});
+        v.push_back(
+            {"restart", true, {{[](P p) {
+                 float d = arc(p, {0.5f, 0.5f}, 0.3f, 0.09f, -20, 280);
+                 P end{0.5f + 0.3f * std::cos(rad(280)), 0.5f + 0.3f * std::sin(rad(280))};
+                 P t{-std::sin(rad(280)), std::cos(rad(280))};
+                 P r{std::cos(rad(280)), std::sin(rad(280))};
+                 return std::min(d, polygon(p, std::array<P, 3>{end + r * 0.13f, end + t * 0.17f, end - r * 0.13f}));
+             }}}});
         v.push_back({"home", true, {{[](P p) {
                          float roof = polygon(p, std::array<P, 3>{P{0.5f, 0.12f}, P{0.92f, 0.5f}, P{0.08f, 0.5f}});
                          float body = box(p, {0.5f, 0.66f}, {0.27f, 0.21f});
@@ -143,9 +143,9 @@ const std::vector<Picture>& pictures() {
                          return polygon(p, pts);
                      }}}});
         v.push_back({"facebook", true, {{[](P p) {
-                         float f = std::min({box(p, {0.6f, 0.66f}, {0.065f, 0.28f}),
-                                             box(p, {0.6f, 0.52f}, {0.16f, 0.05f}),
-                                             arc(p, {0.77f, 0.4f}, 0.17f, 0.13f, 180, 270)});
+                         float f =
+                             std::min({box(p, {0.6f, 0.66f}, {0.065f, 0.28f}), box(p, {0.6f, 0.52f}, {0.16f, 0.05f}),
+                                       arc(p, {0.77f, 0.4f}, 0.17f, 0.13f, 180, 270)});
                          return cut(box(p, {0.5f, 0.5f}, {0.42f, 0.42f}, 0.1f), f);
                      }}}});
         v.push_back({"twitter", true, {{[](P p) {
@@ -164,8 +164,8 @@ const std::vector<Picture>& pictures() {
         v.push_back({"googleplus", true, {{[](P p) {
                          float g = std::min(arc(p, {0.38f, 0.5f}, 0.22f, 0.09f, 0, 315),
                                             box(p, {0.5f, 0.5f}, {0.12f, 0.045f}));
-                         float plus = std::min(box(p, {0.82f, 0.5f}, {0.12f, 0.035f}),
-                                               box(p, {0.82f, 0.5f}, {0.035f, 0.12f}));
+                         float plus =
+                             std::min(box(p, {0.82f, 0.5f}, {0.12f, 0.035f}), box(p, {0.82f, 0.5f}, {0.035f, 0.12f}));
                          return std::min(g, plus);
                      }}}});
         v.push_back({"instagram", true, {{[](P p) {
@@ -179,15 +179,21 @@ const std::vector<Picture>& pictures() {
                      }}}});
         v.push_back({"logo", true, {{clockMark}}});
         v.push_back({"company", true, {{[](P p) {
-                         float vee = polygon(p, std::array<P, 7>{P{0.24f, 0.27f}, P{0.38f, 0.27f}, P{0.5f, 0.6f},
-                                                                 P{0.62f, 0.27f}, P{0.76f, 0.27f}, P{0.57f, 0.77f},
-                                                                 P{0.43f, 0.77f}});
+                         float vee = polygon(
+                             p, std::array<P, 7>{P{0.24f, 0.27f}, P{0.38f, 0.27f}, P{0.5f, 0.6f}, P{0.62f, 0.27f},
+                                                 P{0.76f, 0.27f}, P{0.57f, 0.77f}, P{0.43f, 0.77f}});
                          return cut(circle(p, {0.5f, 0.5f}, 0.46f), vee);
                      }}}});
-        v.push_back({"advert", false,
+        v.push_back({"advert",
+                     false,
                      {{[](P) { return -1.0f; }, 0x2A2F3A, true},
-                      {[](P p) { return circle(p, {0.5f, 0.42f}, 0.3f); }, 0xE8A838},
-                      {[](P p) { return clockMark(P{(p.x - 0.5f) / 0.5f + 0.5f, (p.y - 0.42f) / 0.5f + 0.5f}) * 0.5f; },
+                      {[](P p) {
+                           return circle(p, {0.5f, 0.42f}, 0.3f);
+                       },
+                       0xE8A838},
+                      {[](P p) {
+                           return clockMark(P{(p.x - 0.5f) / 0.5f + 0.5f, (p.y - 0.42f) / 0.5f + 0.5f}) * 0.5f;
+                       },
                        0x1E2128}}});
         v.push_back({"wifi-off", true, {{[](P p) {
                          P c{0.5f, 0.82f};
@@ -199,12 +205,19 @@ const std::vector<Picture>& pictures() {
         // The app's own icon: the clock mark on an amber tile with rounded
         // corners, and the same mark on a full square for launchers that
         // cut their own shape (kept inside the middle 80 % circle).
-        v.push_back({"app-icon", false,
-                     {{[](P p) { return box(p, {0.5f, 0.5f}, {0.47f, 0.47f}, 0.19f); }, 0xE8A838},
+        v.push_back({"app-icon",
+                     false,
+                     {{[](P p) {
+                           return box(p, {0.5f, 0.5f}, {0.47f, 0.47f}, 0.19f);
+                       },
+                       0xE8A838},
                       {clockMark, 0x1E2128}}});
-        v.push_back({"app-icon-full", false,
+        v.push_back({"app-icon-full",
+                     false,
                      {{[](P) { return -1.0f; }, 0xE8A838, true},
-                      {[](P p) { return clockMark(P{(p.x - 0.5f) / 0.8f + 0.5f, (p.y - 0.5f) / 0.8f + 0.5f}) * 0.8f; },
+                      {[](P p) {
+                           return clockMark(P{(p.x - 0.5f) / 0.8f + 0.5f, (p.y - 0.5f) / 0.8f + 0.5f}) * 0.8f;
+                       },
                        0x1E2128}}});
         return v;
     }();

@@ -15,8 +15,8 @@ namespace {
 
 std::string describeViolation(const MonkeyViolation& v) { return v.invariant + ": " + v.detail; }
 
-bool writeScenario(const std::string& path, const MonkeyLines& lines, const MonkeyViolation& v,
-                   std::uint64_t seed, std::uint64_t event) {
+bool writeScenario(const std::string& path, const MonkeyLines& lines, const MonkeyViolation& v, std::uint64_t seed,
+                   std::uint64_t event) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "# The monkey, seed " << seed << ", event " << event << ": " << v.invariant << ".\n";
     out << "# " << v.detail << "\n";
@@ -94,12 +94,12 @@ RunOutcome runEvents(std::uint64_t seed, std::uint64_t events, const MonkeyOptio
                 if (!again.execute(*l) || again.violation()) break;
             if (again.violation()) shown = *again.violation();
         }
-        const std::string path =
-            options.outPath.empty() ? "monkey-" + std::to_string(seed) + ".tws" : options.outPath;
+        const std::string path = options.outPath.empty() ? "monkey-" + std::to_string(seed) + ".tws"
+                                                         : options.outPath;
         if (writeScenario(path, shortest, shown, seed, event - 1))
-            std::fprintf(log, "monkey: the shortest failing list (%zu events) is in %s\n", shortest.size(), path.c_str());
-        else
-            std::fprintf(log, "monkey: cannot write %s\n", path.c_str());
+            std::fprintf(log, "monkey: the shortest failing list (%zu events) is in %s\n", shortest.size(),
+                         path.c_str());
+        else std::fprintf(log, "monkey: cannot write %s\n", path.c_str());
     }
     return out;
 }

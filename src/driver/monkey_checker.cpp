@@ -161,7 +161,8 @@ std::string monkeyAdvertOnTop(Engine& engine, const std::function<bool(Object&)>
     for (auto& child : engine.root().children())
         if (child->activeSelf()) top = child.get();
     if (advert->parent() != &engine.root() || top != advert)
-        return "the advert that pauses the app is under " + (top ? "\"" + top->name() + "\"" : std::string("nothing"));
+        return "the advert that pauses the app is under " +
+               (top ? "\"" + top->name() + "\"" : std::string("nothing"));
     if (!anyButton(*advert, hittable)) return "the advert that pauses the app has no button a tap can reach";
     return {};
 }

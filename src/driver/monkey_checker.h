@@ -42,8 +42,8 @@ struct MonkeyViolation {
 
 // What the monkey sees of the scene after a frame.
 struct MonkeySceneView {
-    std::vector<ObjectId> buttons;  // active, interactable
-    std::vector<ObjectId> fields;   // active input fields
+    std::vector<ObjectId> buttons;     // active, interactable
+    std::vector<ObjectId> fields;      // active input fields
     std::vector<Component*> managers;  // the game controllers the checks read
     std::size_t objects = 0;
 };

@@ -20,7 +20,9 @@ struct HostileText {
 const std::vector<HostileText>& hostileTexts() {
     static const std::vector<HostileText> table = [] {
         std::vector<HostileText> t;
-        t.push_back({"invalid UTF-8", "\xff\xfe" "abc\x80\xc3"});
+        t.push_back({"invalid UTF-8",
+                     "\xff\xfe"
+                     "abc\x80\xc3"});
         t.push_back({"overlong and surrogate", "\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80"});
         t.push_back({"truncated sequence", "Magnus\xe2\x82"});
         t.push_back({"1 MB", std::string(1u << 20, 'W')});
@@ -51,7 +53,8 @@ std::string address(Engine& engine, Object& o, bool field) {
     if (!bindings.empty()) {
         Target t;
         if (resolveTarget(engine, bindings.front().handler, t).empty() && t.kind == Target::Handler &&
-            (field ? findBoundField(engine, *t.component, t.member) : findBoundButton(engine, *t.component, t.member)) == &o)
+            (field ? findBoundField(engine, *t.component, t.member)
+                   : findBoundButton(engine, *t.component, t.member)) == &o)
             return bindings.front().handler;
     }
     std::string path = o.path();
@@ -170,14 +173,15 @@ std::string MonkeyGenerator::adLine(CheckedHost& host) {
 }
 
 std::string MonkeyGenerator::sizeLine() {
-    static const std::pair<int, int> kSizes[] = {{540, 960}, {960, 540}, {320, 480}, {1920, 1080}, {1080, 1920},
+    static const std::pair<int, int> kSizes[] = {{540, 960}, {960, 540},  {320, 480},  {1920, 1080}, {1080, 1920},
                                                  {1, 1},     {100, 2000}, {2000, 100}, {800, 800}};
     if (windowSafe_) {
         static const std::pair<int, int> kFits[] = {{540, 960}, {960, 540}, {320, 480}, {800, 600}, {200, 900}};
         auto [w, h] = kFits[uniform(0, int(std::size(kFits)) - 1)];
         return "screen-size " + std::to_string(w) + " " + std::to_string(h);
     }
-    if (uniform(0, 3) == 0) return "screen-size " + std::to_string(uniform(1, 2048)) + " " + std::to_string(uniform(1, 2048));
+    if (uniform(0, 3) == 0)
+        return "screen-size " + std::to_string(uniform(1, 2048)) + " " + std::to_string(uniform(1, 2048));
     auto [w, h] = kSizes[uniform(0, int(std::size(kSizes)) - 1)];
     return "screen-size " + std::to_string(w) + " " + std::to_string(h);
 }

@@ -21,9 +21,9 @@ struct Word {
 struct Command {
     std::string file;
     int line = 0;
-    std::string source;        // the line as written, trimmed
-    std::vector<Word> words;   // empty only when error is set
-    std::string error;         // why the line could not be read
+    std::string source;       // the line as written, trimmed
+    std::vector<Word> words;  // empty only when error is set
+    std::string error;        // why the line could not be read
 };
 
 struct Scenario {

@@ -162,7 +162,7 @@ std::string pref(ScenarioCall& cx) {
         if (!*has) return {};
         auto* m = cx.host.listablePrefs();
         std::string got = m && m->hasInt(key) ? "int " + std::to_string(cx.host.prefs().getInt(key))
-                                               : "string " + quoteText(cx.host.prefs().getString(key));
+                                              : "string " + quoteText(cx.host.prefs().getString(key));
         return "expected pref " + key + " missing, got " + got;
     }
     if (n != 5) return cx.usage();
@@ -231,8 +231,7 @@ constexpr ScenarioVerb kExpectations[] = {
      "a stored preference, or none under KEY", 2, kAnyArgs, pref},
     {"journal|no-journal", "expect journal|no-journal \"LINE\"",
      "a journal line since the last journal clear, or none", 1, 1, journal},
-    {"journal-count", "expect journal-count \"LINE\" N",
-     "that many such lines", 2, 2, journal},
+    {"journal-count", "expect journal-count \"LINE\" N", "that many such lines", 2, 2, journal},
 };
 }  // namespace
 

@@ -22,7 +22,8 @@ ScenarioTally ScenarioRunner::run(const Scenario& scenario) {
     // A file whose checks were all lost must not pass unseen.
     if (!expects) {
         ++tally_.failed;
-        if (output_.failure) output_.failure(printableLine(scenario.file + ":0: error: the file holds no expectation"));
+        if (output_.failure)
+            output_.failure(printableLine(scenario.file + ":0: error: the file holds no expectation"));
     }
     return {tally_.passed - before.passed, tally_.failed - before.failed};
 }

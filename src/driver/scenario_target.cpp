@@ -66,7 +66,10 @@ std::string descend(Object*& at, std::string_view path, std::string_view shownSo
         if (parseIndex(seg, index)) next = at->child(index);
         else
             for (auto& c : at->children())
-                if (c->name() == seg) { next = c.get(); break; }
+                if (c->name() == seg) {
+                    next = c.get();
+                    break;
+                }
         if (!next) return shown + " has no child " + std::string(seg);
         shown += "/" + std::string(seg);
         at = next;

@@ -97,8 +97,9 @@ void object(const Object& o, std::string& out) {
                ",\"actOnPress\":" + (o.button->actOnPress ? "true" : "false") +
                ",\"onClick\":" + bindings(o.button->onClick) + "}";
     if (o.inputField)
-        out += ",\"inputField\":{\"text\":" + str(o.inputField->text) + ",\"placeholder\":" +
-               str(o.inputField->placeholder) + ",\"characterLimit\":" + std::to_string(o.inputField->characterLimit) +
+        out += ",\"inputField\":{\"text\":" + str(o.inputField->text) +
+               ",\"placeholder\":" + str(o.inputField->placeholder) +
+               ",\"characterLimit\":" + std::to_string(o.inputField->characterLimit) +
                ",\"onEdit\":" + bindings(o.inputField->onEdit) + "}";
     if (o.image)
         out += ",\"image\":{\"color\":" + color(o.image->color) + ",\"picture\":" + str(o.image->picture) +
@@ -161,7 +162,8 @@ std::string dumpState(ScenarioHost& host) {
     if (const MemoryPreferenceStore* m = host.listablePrefs()) {
         out += ",\"prefs\":{\"int\":{";
         bool first = true;
-        for (auto& [k, v] : m->ints()) out += (std::exchange(first, false) ? "" : ",") + str(k) + ":" + std::to_string(v);
+        for (auto& [k, v] : m->ints())
+            out += (std::exchange(first, false) ? "" : ",") + str(k) + ":" + std::to_string(v);
         out += "},\"string\":{";
         first = true;
         for (auto& [k, v] : m->strings()) out += (std::exchange(first, false) ? "" : ",") + str(k) + ":" + str(v);

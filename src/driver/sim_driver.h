@@ -17,7 +17,7 @@ namespace tw {
 struct SimConfig {
     std::function<void(Engine&)> registerScreens;
     std::string launchScreen;  // the screen the app starts on
-    Rasteriser rasteriser;  // empty: screenshots fail with a message
+    Rasteriser rasteriser;     // empty: screenshots fail with a message
     // Opens the durable store at a path; empty when it is not built in.
     std::function<std::unique_ptr<PreferenceStore>(const std::string& path)> openDurableStore;
 };

@@ -8,9 +8,7 @@
 
 namespace tw {
 
-void Inspector::ref(std::string_view name, Component* target) {
-    ref(name, target ? &target->object() : nullptr);
-}
+void Inspector::ref(std::string_view name, Component* target) { ref(name, target ? &target->object() : nullptr); }
 
 Component::~Component() { cancelSequences(); }
 

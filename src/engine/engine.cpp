@@ -1,9 +1,9 @@
 #include "engine/engine.h"
 
 #include <algorithm>
-#include <utility>
 #include <cassert>
 #include <limits>
+#include <utility>
 
 #include "engine/component.h"
 #include "engine/stand_in_services.h"
@@ -45,9 +45,7 @@ Engine::~Engine() {
     root_.reset();
 }
 
-void Engine::registerScreen(const std::string& name, ScreenBuilder builder) {
-    screens_[name] = std::move(builder);
-}
+void Engine::registerScreen(const std::string& name, ScreenBuilder builder) { screens_[name] = std::move(builder); }
 
 bool Engine::hasScreen(const std::string& name) const { return screens_.count(name) != 0; }
 
@@ -138,9 +136,7 @@ bool Engine::queueBack(std::optional<std::int64_t> atUs) {
 
 std::int64_t Engine::rawClockUs() const { return services_.clock ? services_.clock->nowUs() : 0; }
 
-std::int64_t Engine::clockUs() const {
-    return (suspendedBy_ ? suspendedAtUs_ : rawClockUs()) - suspendedTotalUs_;
-}
+std::int64_t Engine::clockUs() const { return (suspendedBy_ ? suspendedAtUs_ : rawClockUs()) - suspendedTotalUs_; }
 
 std::int64_t Engine::inputTimeUs() const { return deliveringAtUs_ ? *deliveringAtUs_ : clockUs(); }
 void Engine::queueTextEdit(ObjectId field, std::string text) {

@@ -71,8 +71,8 @@ public:
     void setLayout(Object& topLevel, std::function<void(int w, int h)> layout);
     // The display changed size: every layout pass runs again.
     void displayResized();
-    void destroy(Object& object);        // deferred to the end of the frame step
-    Object* find(ObjectId id) const;     // nullptr once destroyed
+    void destroy(Object& object);     // deferred to the end of the frame step
+    Object* find(ObjectId id) const;  // nullptr once destroyed
     Scheduler& scheduler() { return scheduler_; }
 
     // Input, delivered in the next frame's input step. A click carries the
@@ -151,7 +151,9 @@ private:
     void runComponents();
     void processDestroyRequests();
     void performLoad(const std::string& name);
-    void trace(const std::string& line) { if (trace_) trace_(line); }
+    void trace(const std::string& line) {
+        if (trace_) trace_(line);
+    }
 
     std::unique_ptr<class StandInServices> standIns_;  // for the always-present services not given
     Services services_;

@@ -47,7 +47,8 @@ bool readRegularFile(const std::string& path, std::string& text, std::string& wh
         return false;
     }
     why = kindProblem(st);
-    if (why.empty() && static_cast<std::uint64_t>(st.st_size) > capBytes) why = "is larger than " + sizeText(capBytes);
+    if (why.empty() && static_cast<std::uint64_t>(st.st_size) > capBytes)
+        why = "is larger than " + sizeText(capBytes);
     if (!why.empty()) {
         ::close(fd);
         return false;

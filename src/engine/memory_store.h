@@ -20,7 +20,10 @@ public:
     bool hasString(std::string_view key) const { return strings_.find(key) != strings_.end(); }
     const std::map<std::string, std::int32_t, std::less<>>& ints() const { return ints_; }
     const std::map<std::string, std::string, std::less<>>& strings() const { return strings_; }
-    void clear() { ints_.clear(); strings_.clear(); }
+    void clear() {
+        ints_.clear();
+        strings_.clear();
+    }
 
 private:
     std::map<std::string, std::int32_t, std::less<>> ints_;

@@ -26,9 +26,7 @@ Object& Object::addChild(std::string name) {
     return *children_.back();
 }
 
-Object* Object::child(std::size_t index) const {
-    return index < children_.size() ? children_[index].get() : nullptr;
-}
+Object* Object::child(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
 
 Object* Object::find(std::string_view path) const {
     const Object* at = this;
@@ -39,7 +37,10 @@ Object* Object::find(std::string_view path) const {
         if (part.empty()) continue;
         const Object* next = nullptr;
         for (auto& c : at->children_)
-            if (c->name_ == part) { next = c.get(); break; }
+            if (c->name_ == part) {
+                next = c.get();
+                break;
+            }
         if (!next) return nullptr;
         at = next;
     }

@@ -109,7 +109,7 @@ struct Chart {
     std::vector<Line> lines;   // drawn after the bars
     std::vector<float> marks;  // x of each mark, over the whole height
     Color markColor;
-    float baseline = -1;       // y of a horizontal axis line; < 0: none
+    float baseline = -1;  // y of a horizontal axis line; < 0: none
     Color axisColor;
 };
 
@@ -117,7 +117,7 @@ struct AudioSource {
     std::string clip;  // "click", "music", ...
     bool loop = false;
     bool playOnCreate = false;
-    bool on = false;   // switched on (playing)
+    bool on = false;  // switched on (playing)
 };
 
 class Object {

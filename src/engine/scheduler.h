@@ -30,11 +30,14 @@ public:
     double now() const { return now_; }
     std::uint64_t frame() const { return frame_; }
     std::uint64_t stamp() const { return stamp_; }
-    void setClock(std::uint64_t frame, double time) { frame_ = frame; now_ = time; }
+    void setClock(std::uint64_t frame, double time) {
+        frame_ = frame;
+        now_ = time;
+    }
 
     std::size_t size() const;
-    double nextDue() const;           // earliest Seconds deadline, or +inf
-    bool hasPerFrameWaits() const;    // NextFrame, Until or EndOfFrame waiting
+    double nextDue() const;         // earliest Seconds deadline, or +inf
+    bool hasPerFrameWaits() const;  // NextFrame, Until or EndOfFrame waiting
     std::size_t countOwnedBy(const Component* owner) const;
 
 private:

@@ -21,9 +21,9 @@ enum class WaitKind { None, Seconds, NextFrame, EndOfFrame, Until };
 
 struct Wait {
     WaitKind kind = WaitKind::None;
-    double due = 0;            // Seconds: engine time at which it ends
-    std::uint64_t frame = 0;   // frame in which the wait began
-    std::uint64_t stamp = 0;   // scheduler step in which the wait began
+    double due = 0;                   // Seconds: engine time at which it ends
+    std::uint64_t frame = 0;          // frame in which the wait began
+    std::uint64_t stamp = 0;          // scheduler step in which the wait began
     std::function<bool()> predicate;  // Until
 };
 
@@ -33,9 +33,7 @@ public:
         Scheduler* scheduler = nullptr;
         Wait wait;
 
-        Sequence get_return_object() {
-            return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)};
-        }
+        Sequence get_return_object() { return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

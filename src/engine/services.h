@@ -60,7 +60,7 @@ struct RgbImage {
 class Display {
 public:
     virtual ~Display() = default;
-    virtual int width() const = 0;   // pixels
+    virtual int width() const = 0;  // pixels
     virtual int height() const = 0;
     virtual bool onDevice() const = 0;  // false: desktop preview
     // Copies the rectangle (0,0,w,h) of the last drawn frame; false on failure.
@@ -161,11 +161,11 @@ public:
     virtual void setSoundsOn(bool on) = 0;
 };
 
-class JavaBridge;     // engine/java_bridge.h
+class JavaBridge;  // engine/java_bridge.h
 // The game record's services, defined by the record layer: the engine only
 // carries them to the components, which include their headers.
-class GameRecorder;   // record/game_recorder.h
-class GameHistory;    // record/game_history.h
+class GameRecorder;  // record/game_recorder.h
+class GameHistory;   // record/game_history.h
 
 // The contract with components. Always present (both backends give them; an
 // engine given none puts in stand-ins, engine/stand_in_services.h; a
@@ -187,8 +187,8 @@ struct Services {
     AdsSdk* ads = nullptr;
     Log* log = nullptr;
     MonotonicClock* clock = nullptr;
-    GameRecorder* recorder = nullptr;  // absent: games are not recorded
-    GameHistory* history = nullptr;  // absent: no history, no review
+    GameRecorder* recorder = nullptr;        // absent: games are not recorded
+    GameHistory* history = nullptr;          // absent: no history, no review
     SoundSwitches* soundSwitches = nullptr;  // absent: no switches, everything sounds
 };
 

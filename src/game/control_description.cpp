@@ -79,8 +79,9 @@ std::string describeSide(const timing::TimeControl& c, const timing::SideView& v
         join(line, v.inOvertime ? "Byo-yomi: " + std::to_string(v.periods) + (v.periods == 1 ? " period" : " periods")
                                 : "then " + std::to_string(v.periods) + " × " + span(c.overtime.period));
     if (c.overtime.kind == timing::OvertimeKind::Canadian)
-        join(line, v.inOvertime ? std::to_string(v.blockMovesLeft) + (v.blockMovesLeft == 1 ? " move" : " moves") + " to go"
-                                : "then " + std::to_string(c.overtime.count) + " in " + span(c.overtime.period));
+        join(line, v.inOvertime
+                       ? std::to_string(v.blockMovesLeft) + (v.blockMovesLeft == 1 ? " move" : " moves") + " to go"
+                       : "then " + std::to_string(c.overtime.count) + " in " + span(c.overtime.period));
     if (started || v.moves > 0) join(line, "Move " + std::to_string(v.moves + 1));
     return line;
 }

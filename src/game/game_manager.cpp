@@ -126,10 +126,32 @@ void GameManager::OnResultPick(int choice) {
 
 GameManager::Side GameManager::side(int player) {
     if (player == 1)
-        return Side{time1, hourLabel1, minLabel1, secLabel1, gameOver1, moves1, whitePlayer, blackPlayer,
-                    white, black, keys::whitePlayerName, keys::blackPlayerName, keys::whiteMove};
-    return Side{time2, hourLabel2, minLabel2, secLabel2, gameOver2, moves2, blackPlayer, whitePlayer,
-                black, white, keys::blackPlayerName, keys::whitePlayerName, keys::blackMove};
+        return Side{time1,
+                    hourLabel1,
+                    minLabel1,
+                    secLabel1,
+                    gameOver1,
+                    moves1,
+                    whitePlayer,
+                    blackPlayer,
+                    white,
+                    black,
+                    keys::whitePlayerName,
+                    keys::blackPlayerName,
+                    keys::whiteMove};
+    return Side{time2,
+                hourLabel2,
+                minLabel2,
+                secLabel2,
+                gameOver2,
+                moves2,
+                blackPlayer,
+                whitePlayer,
+                black,
+                white,
+                keys::blackPlayerName,
+                keys::whitePlayerName,
+                keys::blackMove};
 }
 
 // ---- activation and the per-frame handler ----
@@ -240,8 +262,8 @@ Sequence GameManager::waitForStartClick() {
     start = true;
     white = true;
     if (gameModeMatches()) {
-        std::int32_t total =
-            budgetTotal(prefs.getInt(rules_.budget.hr), prefs.getInt(rules_.budget.min), prefs.getInt(rules_.budget.sec));
+        std::int32_t total = budgetTotal(prefs.getInt(rules_.budget.hr), prefs.getInt(rules_.budget.min),
+                                         prefs.getInt(rules_.budget.sec));
         time1 = static_cast<float>(total);
         time2 = static_cast<float>(total);
         if (rules_.refillAfterMove) prefs.setInt(keys::eachGamemodeTime, total);
@@ -292,9 +314,9 @@ void GameManager::beginRecord() {
         std::string n = prefs.getString(key);
         return n.empty() ? std::string(unnamed) : n;
     };
-    record_.begin(recorder, services().history,
-                  {type_.recordType, control, name(keys::whitePlayerName, "White"),
-                   name(keys::blackPlayerName, "Black")});
+    record_.begin(
+        recorder, services().history,
+        {type_.recordType, control, name(keys::whitePlayerName, "White"), name(keys::blackPlayerName, "Black")});
     // The float clock first runs in the next frame, which begins now.
     lastPressUs_ = engine().clockUs();
 }
@@ -367,8 +389,7 @@ Sequence GameManager::waitForconfirmationYesClick() {
             endRecord("*", "quit");
             engine().quit();
             break;
-        default:
-            break;  // an unknown value leaves the panel open
+        default: break;  // an unknown value leaves the panel open
     }
 }
 

@@ -105,9 +105,9 @@ void TournamentManager::describe(Inspector& ins) {
     // The correction steppers: +/- a minute, ten seconds, a second, a move.
     for (int side : {1, 2}) {
         const std::string s = std::to_string(side);
-        static const std::pair<const char*, int> kTimeSteps[] = {
-            {"MinPlus", 60'000}, {"MinMinus", -60'000}, {"TenPlus", 10'000},
-            {"TenMinus", -10'000}, {"SecPlus", 1'000}, {"SecMinus", -1'000}};
+        static const std::pair<const char*, int> kTimeSteps[] = {{"MinPlus", 60'000}, {"MinMinus", -60'000},
+                                                                 {"TenPlus", 10'000}, {"TenMinus", -10'000},
+                                                                 {"SecPlus", 1'000},  {"SecMinus", -1'000}};
         for (auto [name, step] : kTimeSteps)
             ins.handler("correct" + s + name, [this, side, step = step] { correctTime(side, step); });
         ins.handler("correct" + s + "MovePlus", [this, side] { correctMoves(side, +1); });
@@ -142,8 +142,7 @@ void TournamentManager::onEnable() {
     bool ok = false;
     const timing::TimeControl fallback = std::get<timing::TimeControl>(timing::parseTimeControl(kDefaultControl));
     timing::TimeControl white = parseOr(whiteText, fallback, ok);
-    if (!ok && log)
-        log->debug("timeControl \"" + whiteText + "\" is not a time control; playing " + kDefaultControl);
+    if (!ok && log) log->debug("timeControl \"" + whiteText + "\" is not a time control; playing " + kDefaultControl);
     timing::TimeControl black = white;
     if (!blackText.empty()) {
         black = parseOr(blackText, white, ok);
@@ -211,8 +210,8 @@ void TournamentManager::refresh(Micros t) {
     const bool resultOpen = resultPanel && resultPanel->activeSelf();
     if (resultBtn)
         setShown(resultBtn, !decided && !resultOpen && clock_->started() && (paused || flag) &&
-                            !(correctionPanel && correctionPanel->activeSelf()) &&
-                            !(confirmationScreen && confirmationScreen->activeSelf()));
+                                !(correctionPanel && correctionPanel->activeSelf()) &&
+                                !(confirmationScreen && confirmationScreen->activeSelf()));
 }
 
 void TournamentManager::showSide(int side, const timing::SideView& v, bool running) {
@@ -244,9 +243,9 @@ void TournamentManager::showSide(int side, const timing::SideView& v, bool runni
 }
 
 void TournamentManager::lowTimeBeep(const timing::SideView& v) {
-    if (lowTimeMs_ == 0 || (!v.inOvertime && v.delay > 0 && v.main > 0 &&
-                            timing::stageForMove(clock_->control(turn), v.moves + 1).stage->addition ==
-                                timing::Addition::SimpleDelay))
+    if (lowTimeMs_ == 0 ||
+        (!v.inOvertime && v.delay > 0 && v.main > 0 &&
+         timing::stageForMove(clock_->control(turn), v.moves + 1).stage->addition == timing::Addition::SimpleDelay))
         return;  // nothing falls while a simple delay runs
     const Micros falling = v.inOvertime ? v.delay : v.main;
     const int second = int((falling + timing::kMicrosPerSecond - 1) / timing::kMicrosPerSecond);
@@ -489,9 +488,7 @@ void TournamentManager::confirmationYesClick() {
     refs::playClick(*this, btnClickSound);
     PreferenceStore& prefs = *services().prefs;
     switch (prefs.getInt(keys::confirmation)) {
-        case 3:
-            leave(type_.screen, "restart");
-            break;
+        case 3: leave(type_.screen, "restart"); break;
         case 2:
             prefs.setInt(keys::gameMode, 1);
             leave(kMainMenu, "quit");
@@ -500,8 +497,7 @@ void TournamentManager::confirmationYesClick() {
             record_.end("*", "quit");
             engine().quit();
             break;
-        default:
-            break;  // an unknown value leaves the panel open
+        default: break;  // an unknown value leaves the panel open
     }
 }
 

@@ -67,13 +67,13 @@ public:
     // Reference fields, wired by the screen builder (side 1 White, 2 Black).
     Object* clockLabel1 = nullptr;
     Object* clockLabel2 = nullptr;
-    Object* infoLabel1 = nullptr;   // delay, stage, periods, move number
+    Object* infoLabel1 = nullptr;  // delay, stage, periods, move number
     Object* infoLabel2 = nullptr;
     Object* nameLabel1 = nullptr;
     Object* nameLabel2 = nullptr;
     Object* whitePlayer = nullptr;  // the big buttons
     Object* blackPlayer = nullptr;
-    Object* flagPanel1 = nullptr;   // the flag on the loser's side
+    Object* flagPanel1 = nullptr;  // the flag on the loser's side
     Object* flagPanel2 = nullptr;
     Object* flagText1 = nullptr;
     Object* flagText2 = nullptr;

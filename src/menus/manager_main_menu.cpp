@@ -39,7 +39,8 @@ void manager_mainMenu::describe(Inspector& ins) {
     ins.handler("WhitePlayer", [this] { WhitePlayer(); });
     ins.handler("BlackPlayer", [this] { BlackPlayer(); });
     ins.handler("OnReadyClick", [this] { OnReadyClick(); });
-    for (std::size_t i = 0; i < types.size(); ++i) ins.handler(types[i].type->menuHandler, [this, i] { typeClick(i); });
+    for (std::size_t i = 0; i < types.size(); ++i)
+        ins.handler(types[i].type->menuHandler, [this, i] { typeClick(i); });
     ins.handler("InternetOkClick", [this] { InternetOkClick(); });
     ins.handler("confirmationYesClick", [this] { confirmationYesClick(); });
     ins.handler("confirmationNoClick", [this] { confirmationNoClick(); });
@@ -51,8 +52,8 @@ void manager_mainMenu::awake() {
     for ([[maybe_unused]] TypeChoice& t : types)
         assert(t.type && t.button && t.button->button && t.area &&
                "manager_mainMenu: every game type needs its button and area");
-    assert(btnClickSound && internetMenu && internetOk && confirmationScreen &&
-           confirmationText && confirmationText->label && "manager_mainMenu: a panel or the click sound is not wired");
+    assert(btnClickSound && internetMenu && internetOk && confirmationScreen && confirmationText &&
+           confirmationText->label && "manager_mainMenu: a panel or the click sound is not wired");
     whiteName = true;
     blackName = true;
 }
@@ -68,18 +69,12 @@ void manager_mainMenu::update() {
     }
 }
 
-void manager_mainMenu::WhitePlayer() {
-    applyNameRule(*editText1->inputField, whiteName);
-}
+void manager_mainMenu::WhitePlayer() { applyNameRule(*editText1->inputField, whiteName); }
 
-void manager_mainMenu::BlackPlayer() {
-    applyNameRule(*editText2->inputField, blackName);
-}
+void manager_mainMenu::BlackPlayer() { applyNameRule(*editText2->inputField, blackName); }
 
 void manager_mainMenu::OnReadyClick() { refs::pressed(*this, btnClickSound, waitForReadyClick()); }
-void manager_mainMenu::typeClick(std::size_t index) {
-    refs::pressed(*this, btnClickSound, waitForTypeClick(index));
-}
+void manager_mainMenu::typeClick(std::size_t index) { refs::pressed(*this, btnClickSound, waitForTypeClick(index)); }
 void manager_mainMenu::confirmationYesClick() { refs::pressed(*this, btnClickSound, waitForconfirmationYesClick()); }
 void manager_mainMenu::confirmationNoClick() { refs::pressed(*this, btnClickSound, waitForconfirmationNoClick()); }
 

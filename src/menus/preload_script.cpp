@@ -48,9 +48,7 @@ void PreloadScript::NameInCapital() {
     nextBtnName->setActive(codePointCount(field.text) >= kShortestName);
 }
 
-void PreloadScript::onNextBtnNameClick() {
-    refs::pressed(*this, sound, waitForNextBtn());
-}
+void PreloadScript::onNextBtnNameClick() { refs::pressed(*this, sound, waitForNextBtn()); }
 
 Sequence PreloadScript::waitForNextBtn() {
     co_await seconds(kNextDelay);

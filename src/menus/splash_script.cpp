@@ -41,9 +41,7 @@ Sequence SplashScript::waitForPreload() {
     writeDefaultsAndLeave();
 }
 
-void SplashScript::OnOkClick() {
-    refs::pressed(*this, btnClickSound, waitForconfirmationYesClick());
-}
+void SplashScript::OnOkClick() { refs::pressed(*this, btnClickSound, waitForconfirmationYesClick()); }
 
 Sequence SplashScript::waitForconfirmationYesClick() {
     co_await seconds(refs::kButtonDelay);

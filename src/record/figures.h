@@ -18,7 +18,7 @@ struct SideFigures {
     std::int64_t totalMs = 0;
     std::int64_t averageMs = 0;  // total / moves, rounded to the nearest ms; 0 without moves
     std::int64_t longestMs = 0;
-    int longestPly = 0;          // the first ply with the longest think; 0 without moves
+    int longestPly = 0;  // the first ply with the longest think; 0 without moves
 };
 
 struct SeriesPoint {
@@ -30,7 +30,7 @@ struct SeriesPoint {
 };
 
 struct Figures {
-    std::array<SideFigures, 2> sides;          // [0] White (side 1), [1] Black (side 2)
+    std::array<SideFigures, 2> sides;                // [0] White (side 1), [1] Black (side 2)
     std::array<std::vector<SeriesPoint>, 2> series;  // each side's presses in ply order
 };
 

@@ -26,20 +26,20 @@ const char* kindName(EntryKind kind);
 bool kindFromName(std::string_view name, EntryKind& kind);
 
 struct Press {
-    int side = 0;               // 1 White, 2 Black
+    int side = 0;  // 1 White, 2 Black
     // The press's position in the game, from 1 over both players: a move is
     // the ply-th press, the flag's move the one after the last press, and a
     // correction carries the count of presses made before it.
     int ply = 0;
-    std::int64_t usedMs = 0;    // time the move took (a flag: the time it ran)
+    std::int64_t usedMs = 0;  // time the move took (a flag: the time it ran)
     // The mover's clock as its face shows it after the move, additions
     // included: in overtime the fresh period or the block's time left.
     // A correction: the clock it set.
     std::int64_t clockMs = 0;
-    std::int64_t addedMs = 0;   // increment, stage time, delay given back
+    std::int64_t addedMs = 0;  // increment, stage time, delay given back
     EntryKind kind = EntryKind::Move;
-    int periods = 0;            // byo-yomi periods left after it; 0 without byo-yomi
-    int movesLeft = 0;          // Canadian: moves left in the block; 0 without
+    int periods = 0;    // byo-yomi periods left after it; 0 without byo-yomi
+    int movesLeft = 0;  // Canadian: moves left in the block; 0 without
     // A correction's side before it (clockMs and movesAfter say after).
     std::int64_t clockBeforeMs = 0;
     int movesBefore = 0;
@@ -60,13 +60,13 @@ struct Game {
     std::string black;
     // A game whose end was never written reads as "*" "interrupted" (the app
     // was killed), or "*" "playing" while a running app still records it.
-    std::string result = "*";        // "1-0", "0-1", "1/2-1/2" or "*"
+    std::string result = "*";  // "1-0", "0-1", "1/2-1/2" or "*"
     // "flag", "timeup", "restart", "quit", "closed", "interrupted",
     // "playing", or a result given at the board ("mate", "resigned", ...).
     std::string reason = "closed";
     // The moves pressed (entries of kind Move); listings leave presses empty.
     int pressCount = 0;
-    std::vector<Press> presses;      // every entry, in the order it happened
+    std::vector<Press> presses;  // every entry, in the order it happened
 };
 
 // The move number a ply belongs to: plies 1 and 2 are move 1. A ply below 1

@@ -15,26 +15,26 @@ namespace {
 
 struct Tag {
     std::string name;
-    std::string value;              // unescaped
-    std::size_t valueBegin = 0;     // the quoted string, quotes included
+    std::string value;           // unescaped
+    std::size_t valueBegin = 0;  // the quoted string, quotes included
     std::size_t valueEnd = 0;
 };
 
 // A main-line move: where its comment goes, or the comment that follows it.
 struct MoveSpot {
-    std::size_t end = 0;            // just past the move and its NAGs
-    std::size_t commentBegin = 0;   // the '{' of the comment right after it; 0: none
-    std::size_t commentEnd = 0;     // just past its '}'
+    std::size_t end = 0;           // just past the move and its NAGs
+    std::size_t commentBegin = 0;  // the '{' of the comment right after it; 0: none
+    std::size_t commentEnd = 0;    // just past its '}'
 };
 
 struct FirstGame {
     std::vector<Tag> tags;
-    std::size_t tagsEnd = 0;                  // just past the last tag's ']', or where movetext starts
+    std::size_t tagsEnd = 0;  // just past the last tag's ']', or where movetext starts
     bool hasTags = false;
-    std::vector<MoveSpot> moves;              // each main-line move, in order
-    std::size_t end = 0;                      // just past the game's result, or where the next game starts
-    std::size_t markerBegin = 0;              // the termination marker, when there is one
-    std::string marker;                       // "*", "1-0", "0-1", "1/2-1/2"; empty: none
+    std::vector<MoveSpot> moves;  // each main-line move, in order
+    std::size_t end = 0;          // just past the game's result, or where the next game starts
+    std::size_t markerBegin = 0;  // the termination marker, when there is one
+    std::string marker;           // "*", "1-0", "0-1", "1/2-1/2"; empty: none
     std::string error;
 };
 
@@ -405,10 +405,12 @@ PgnMerge mergeClockIntoPgn(std::string_view pgn, const Game& game, bool force) {
         const Tag* found = nullptr;
         for (const Tag& tag : first.tags)
             if (tag.name == name) found = &tag;
-        if (found && !isUnknown(found->value) && !(name == std::string_view("Result") && found->value == "*")) continue;
+        if (found && !isUnknown(found->value) && !(name == std::string_view("Result") && found->value == "*"))
+            continue;
         if (found) replaced.emplace_back(found->valueBegin, found);
-        else added += (first.hasTags ? std::string(eol) + "[" : std::string("[")) + name + " " + quoteTagValue(value) +
-                      "]" + (first.hasTags ? std::string() : std::string(eol));
+        else
+            added += (first.hasTags ? std::string(eol) + "[" : std::string("[")) + name + " " + quoteTagValue(value) +
+                     "]" + (first.hasTags ? std::string() : std::string(eol));
     }
     std::sort(replaced.begin(), replaced.end());
     auto fillFor = [&](const Tag* tag) {

@@ -40,7 +40,7 @@ struct PgnMerge {
     };
     Status status = Status::Merged;
     std::string text;
-    int fileMoves = 0;       // main-line moves (plies) of the file's first game
+    int fileMoves = 0;        // main-line moves (plies) of the file's first game
     int recordedPresses = 0;  // the record's moves
     std::string error;        // Unreadable: why; CountMismatch: how the sides differ, when the totals agree
     // Said on stderr by the caller: a TimeControl of the file's own that

@@ -49,8 +49,7 @@ namespace {
 
 std::string sideFigures(const std::string& name, const char* colour, const record::SideFigures& f) {
     std::string text = name + " (" + colour + "): " + std::to_string(f.moves) + (f.moves == 1 ? " move" : " moves") +
-                       ", total " + review::formatThink(f.totalMs) + ", average " +
-                       review::formatThink(f.averageMs);
+                       ", total " + review::formatThink(f.totalMs) + ", average " + review::formatThink(f.averageMs);
     if (f.moves > 0)
         text += ", longest " + review::formatThink(f.longestMs) + " (move " +
                 std::to_string(record::moveOfPly(f.longestPly)) + ")";
@@ -99,9 +98,9 @@ void ReviewManager::onEnable() {
     const std::array<std::string, 5> heads{"Move", game_.white, "clock", game_.black, "clock"};
     for (int c = 0; c < 5; ++c) setText(header[c], heads[c]);
     if (chart)
-        chart->chart = review::buildTimeChart(figures, record::stageBoundaries(game_.control, moves),
-                                              {whiteBar, blackBar, whiteClock, blackClock, stageMark,
-                                               chartBackground, axis});
+        chart->chart =
+            review::buildTimeChart(figures, record::stageBoundaries(game_.control, moves),
+                                   {whiteBar, blackBar, whiteClock, blackClock, stageMark, chartBackground, axis});
     bars = chart ? int(chart->chart->bars.size()) : 0;
     stageMarks = chart ? int(chart->chart->marks.size()) : 0;
     page = 1;
@@ -117,7 +116,8 @@ void ReviewManager::showPage() {
         if (move <= moves) {
             cells[0] = std::to_string(move);
             for (const record::Press& p : game_.presses) {
-                if (p.kind != record::EntryKind::Move || record::moveOfPly(p.ply) != move || (p.side != 1 && p.side != 2))
+                if (p.kind != record::EntryKind::Move || record::moveOfPly(p.ply) != move ||
+                    (p.side != 1 && p.side != 2))
                     continue;
                 const int c = p.side == 1 ? 1 : 3;
                 cells[c] = review::formatThink(p.usedMs);
@@ -171,9 +171,10 @@ void ReviewManager::OnExportCsvClick() {
         setText(exportLabel, "Saved " + path);
     } else {
         exportPath.clear();
-        setText(exportLabel, created == Files::Created::Exists ? "Could not save: " + base + ".csv and " +
-                                                                     std::to_string(kExportNames) + " more names are taken"
-                                                               : "Could not save " + path);
+        setText(exportLabel,
+                created == Files::Created::Exists
+                    ? "Could not save: " + base + ".csv and " + std::to_string(kExportNames) + " more names are taken"
+                    : "Could not save " + path);
     }
 }
 

@@ -17,7 +17,7 @@ namespace tw {
 
 class ReviewManager : public Component {
 public:
-    static constexpr int kRows = 10;  // moves per page of the table
+    static constexpr int kRows = 10;         // moves per page of the table
     static constexpr int kExportNames = 99;  // "-2" ... "-100" after the plain name
 
     std::string_view className() const override { return "reviewmanager"; }
@@ -32,10 +32,10 @@ public:
     // Reference fields, wired by the screen builder.
     Object* titleLabel = nullptr;
     Object* infoLabel = nullptr;
-    Object* whiteLabel = nullptr;   // White's figures
+    Object* whiteLabel = nullptr;  // White's figures
     Object* blackLabel = nullptr;
-    Object* chart = nullptr;        // carries the Chart widget
-    Object* scaleLabel = nullptr;   // what the chart's top stands for
+    Object* chart = nullptr;          // carries the Chart widget
+    Object* scaleLabel = nullptr;     // what the chart's top stands for
     std::array<Object*, 5> header{};  // the table's column heads, as the rows
     // Each row: move, White's think, White's clock, Black's think, Black's clock.
     std::array<std::array<Object*, 5>, kRows> rows{};

@@ -13,8 +13,7 @@ std::string formatThink(std::int64_t ms) {
     if (h > 0)
         std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%lld", (long long)h, (long long)m, (long long)s,
                       (long long)(tenths % 10));
-    else
-        std::snprintf(text, sizeof text, "%lld:%02lld.%lld", (long long)m, (long long)s, (long long)(tenths % 10));
+    else std::snprintf(text, sizeof text, "%lld:%02lld.%lld", (long long)m, (long long)s, (long long)(tenths % 10));
     return text;
 }
 

@@ -5,7 +5,7 @@
 namespace tw::review {
 
 namespace {
-constexpr float kTop = 0.06f;  // room above the tallest bar and the highest clock
+constexpr float kTop = 0.06f;      // room above the tallest bar and the highest clock
 constexpr float kBarShare = 0.4f;  // of a move's slot, per side; the rest is the gap
 }  // namespace
 
@@ -19,7 +19,8 @@ TimeChartScale timeChartScale(const record::Figures& figures) {
     return s;
 }
 
-Chart buildTimeChart(const record::Figures& figures, const std::vector<int>& stageStarts, const TimeChartColors& colors) {
+Chart buildTimeChart(const record::Figures& figures, const std::vector<int>& stageStarts,
+                     const TimeChartColors& colors) {
     Chart chart;
     chart.background = colors.background;
     chart.baseline = 1;

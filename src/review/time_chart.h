@@ -22,7 +22,8 @@ struct TimeChartColors {
 
 // `stageStarts`: the move numbers that open a new stage (record::stageBoundaries).
 // No moves: an empty chart (background and axis only).
-Chart buildTimeChart(const record::Figures& figures, const std::vector<int>& stageStarts, const TimeChartColors& colors);
+Chart buildTimeChart(const record::Figures& figures, const std::vector<int>& stageStarts,
+                     const TimeChartColors& colors);
 
 // The top of the chart's scales: the longest think and the largest clock (ms).
 struct TimeChartScale {

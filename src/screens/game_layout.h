@@ -18,7 +18,7 @@ struct GameHalfParts {
     Object* half = nullptr;
     Object* player = nullptr;  // the big button
     Object* name = nullptr;
-    Object* clock = nullptr;   // the row of digits
+    Object* clock = nullptr;  // the row of digits
     Object* moves = nullptr;
     Object* budget = nullptr;
     Object* gameOver = nullptr;

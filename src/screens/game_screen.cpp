@@ -58,7 +58,7 @@ Half buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl, const Ga
     look::label(digits, "Colon", look::rect(0.64f, 0, 0.08f, 1), ":", 0.8f, hl.text);
     h.sec = &look::label(digits, "Seconds", look::rect(0.72f, 0, 0.28f, 1), "0", 0.8f, hl.text);
     h.parts.moves = &look::label(button, "Moves", look::rect(0.05f, 0.76f, 0.9f, 0.14f),
-                           std::string(rules.movePrefix) + "0", 0.65f, hl.text);
+                                 std::string(rules.movePrefix) + "0", 0.65f, hl.text);
 
     Object& budget = look::panel(half, "Budget", look::rect(0.2f, 0.85f, 0.6f, 0.13f), look::kButton);
     h.parts.budget = &budget;
@@ -148,8 +148,8 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     look::bindKey(pause, "pause");
     m.pauseBtn = &pause;
     // "Paused" beside the button while the clocks stand still; the icon keeps its own colours.
-    Object& paused = look::label(pause, "PausedCaption", look::rect(1.1f, 0.15f, 1.45f, 0.7f), "", 0.5f, look::kText,
-                                 Align::Left);
+    Object& paused =
+        look::label(pause, "PausedCaption", look::rect(1.1f, 0.15f, 1.45f, 0.7f), "", 0.5f, look::kText, Align::Left);
     paused.drawnLabelText = [&m, &pause] {
         return m.pause && m.start && pause.activeInHierarchy() ? std::string("Paused") : std::string();
     };
@@ -162,8 +162,8 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     bindClick(quit, m, "OnQuitClick");
     layout.controls = {&pause, &settings, &restart, &quit};
     // Only while the game record cannot be saved (a full disk): said, not hidden.
-    Object& trouble = look::label(clock, "RecordTrouble", look::rect(0.02f, 0.405f, 0.96f, 0.04f), "", 0.45f,
-                                  look::kDanger);
+    Object& trouble =
+        look::label(clock, "RecordTrouble", look::rect(0.02f, 0.405f, 0.96f, 0.04f), "", 0.45f, look::kDanger);
     trouble.drawnLabelText = [&m] { return m.recordTrouble(); };
 
     // The ready panel: greeting, Start, and the budget and menu buttons.

@@ -24,7 +24,8 @@ std::span<const GameTypeEntry> gameTypeTable() {
          }},
         {{3, kGamePlayTournament, "tournament", "Tournament game", "Tournament", "tournament", "tournamentTime",
           "tournamentClick"},
-         buildGamePlayTournament, buildTournamentMenuArea},
+         buildGamePlayTournament,
+         buildTournamentMenuArea},
     };
     return table;
 }

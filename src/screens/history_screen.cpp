@@ -26,16 +26,16 @@ void buildGameHistory(Engine& engine, Object& screen) {
         row.image->corner = 0.12f;
         row.button = Button{};
         m.rows[r] = &row;
-        m.titles[r] = &look::label(row, "Title", look::rect(0.04f, 0.06f, 0.92f, 0.5f), "", 0.7f, look::kText,
-                                   Align::Left);
-        m.details[r] = &look::label(row, "Detail", look::rect(0.04f, 0.56f, 0.92f, 0.38f), "", 0.7f,
-                                    look::kTextMuted, Align::Left);
+        m.titles[r] =
+            &look::label(row, "Title", look::rect(0.04f, 0.06f, 0.92f, 0.5f), "", 0.7f, look::kText, Align::Left);
+        m.details[r] = &look::label(row, "Detail", look::rect(0.04f, 0.56f, 0.92f, 0.38f), "", 0.7f, look::kTextMuted,
+                                    Align::Left);
         // Every row's title at one size, and every row's detail: a list reads evenly.
         m.titles[r]->label->sizeGroup = "history titles";
         m.details[r]->label->sizeGroup = "history details";
         bindClick(row, m, "OnOpen" + n + "Click");
-        Object& del = look::button(column, "Delete" + n, look::rect(0.8f, y + 0.015f, 0.16f, 0.055f), "Delete",
-                                   look::kDanger);
+        Object& del =
+            look::button(column, "Delete" + n, look::rect(0.8f, y + 0.015f, 0.16f, 0.055f), "Delete", look::kDanger);
         m.deletes[r] = &del;
         bindClick(del, m, "OnDelete" + n + "Click");
     }

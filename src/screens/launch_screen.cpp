@@ -40,7 +40,8 @@ SplashScript& buildSplash(Object& column) {
 
     Object& box = look::panel(splash, "MessageBox", look::rect(0.08f, 0.06f, 0.84f, 0.12f), look::kDanger, false);
     box.image->corner = 0.12f;
-    look::label(box, "Text", look::rect(0.05f, 0.1f, 0.9f, 0.8f), "No internet connection.\nPlease try again.", 0.32f);
+    look::label(box, "Text", look::rect(0.05f, 0.1f, 0.9f, 0.8f), "No internet connection.\nPlease try again.",
+                0.32f);
     script.messageBox = &box;
     script.btnClickSound = &look::clickSound(splash);
     return script;

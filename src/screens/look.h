@@ -10,16 +10,16 @@ namespace tw::look {
 
 inline constexpr Color kBackground{18, 20, 24, 255};
 inline constexpr Color kPanel{34, 38, 46, 255};
-inline constexpr Color kPanelDim{0, 0, 0, 170};       // behind a modal panel
+inline constexpr Color kPanelDim{0, 0, 0, 170};  // behind a modal panel
 inline constexpr Color kText{240, 240, 240, 255};
 inline constexpr Color kTextMuted{160, 166, 176, 255};
-inline constexpr Color kAccent{232, 168, 56, 255};    // amber: actions, the running clock
+inline constexpr Color kAccent{232, 168, 56, 255};  // amber: actions, the running clock
 inline constexpr Color kButton{58, 64, 76, 255};
 inline constexpr Color kWhiteSide{236, 232, 222, 255};
 inline constexpr Color kBlackSide{44, 46, 52, 255};
 inline constexpr Color kDanger{208, 64, 56, 255};
 inline constexpr Color kGood{72, 164, 96, 255};
-inline constexpr Color kInk{20, 22, 26, 255};         // dark text on the accent
+inline constexpr Color kInk{20, 22, 26, 255};  // dark text on the accent
 // The player whose clock runs: one strong colour for either side, dark digits on it.
 inline constexpr Button::Look kRunningSide{kAccent, kInk};
 // A chosen option (the current game type): selected, not greyed out.
@@ -33,11 +33,11 @@ Object& panel(Object& parent, const std::string& name, Rect r, Color color = kPa
 Object& label(Object& parent, const std::string& name, Rect r, const std::string& text, float size = 0.6f,
               Color color = kText, Align align = Align::Center);
 // A button with a background and a centred caption (the caption is its first child).
-Object& button(Object& parent, const std::string& name, Rect r, const std::string& caption,
-               Color color = kButton, Color textColor = kText);
+Object& button(Object& parent, const std::string& name, Rect r, const std::string& caption, Color color = kButton,
+               Color textColor = kText);
 // A button showing a named picture instead of a caption (the picture is its first child).
-Object& iconButton(Object& parent, const std::string& name, Rect r, const std::string& picture,
-                   Color color = kButton, Color iconColor = kText);
+Object& iconButton(Object& parent, const std::string& name, Rect r, const std::string& picture, Color color = kButton,
+                   Color iconColor = kText);
 Object& inputField(Object& parent, const std::string& name, Rect r, const std::string& placeholder);
 // Makes a key action press `button` as a tap does (Engine::queueKeyAction);
 // the desktop window maps the keys: "left" Left Shift / Z, "right" Right

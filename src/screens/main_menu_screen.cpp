@@ -36,8 +36,8 @@ void buildInternetMenu(Object& column, manager_mainMenu& menu) {
     look::label(card, "Title", look::rect(0.05f, 0.4f, 0.9f, 0.12f), "No internet connection", 0.7f);
     look::label(card, "Hint", look::rect(0.05f, 0.53f, 0.9f, 0.09f), "Please check your network.", 0.65f,
                 look::kTextMuted);
-    Object& ok = look::button(card, "OkButton", look::rect(0.3f, 0.72f, 0.4f, 0.18f), "OK", look::kAccent,
-                              look::kBackground);
+    Object& ok =
+        look::button(card, "OkButton", look::rect(0.3f, 0.72f, 0.4f, 0.18f), "OK", look::kAccent, look::kBackground);
     bindClick(ok, menu, "InternetOkClick");
     menu.internetMenu = &panel;
     menu.internetOk = &ok;
@@ -88,7 +88,8 @@ void buildMainMenu(Engine& engine, Object& screen) {
     menu.inter = &inter;
 
     std::vector<Reflow> reflow;
-    Object& title = look::label(column, "Title", look::rect(0.05f, 0.02f, 0.62f, 0.07f), "Tockwise", 0.8f, look::kAccent);
+    Object& title =
+        look::label(column, "Title", look::rect(0.05f, 0.02f, 0.62f, 0.07f), "Tockwise", 0.8f, look::kAccent);
     // Beside the title, clear of every other part of the menu.
     Object& sound = column.addChild("SoundSwitches");
     sound.rect = look::rect(0.7f, 0.022f, 0.26f, 0.066f);
@@ -121,8 +122,8 @@ void buildMainMenu(Engine& engine, Object& screen) {
                                       type.menuCaption);
         button.button->interactable = i != 0;
         button.button->idle = look::kSelected;  // the chosen type is the one not pressable
-        Object& area = look::panel(column, std::string(type.menuAreaRef) + "Area", look::rect(0.06f, 0.37f, 0.88f, 0.4f),
-                                   look::kPanel, i == 0);
+        Object& area = look::panel(column, std::string(type.menuAreaRef) + "Area",
+                                   look::rect(0.06f, 0.37f, 0.88f, 0.4f), look::kPanel, i == 0);
         area.image->corner = 0.05f;
         table[i].buildMenuArea(engine, area, MenuAreaParts{&clickSound, &inter});
         menu.types.push_back({&type, &button, &area});

@@ -73,7 +73,8 @@ void buildGameReview(Engine&, Object& screen) {
     Object& next = look::button(screen, "NextPage", look::rect(0.74f, 0.875f, 0.22f, 0.035f), "Next");
     bindClick(previous, m, "OnPreviousPageClick");
     bindClick(next, m, "OnNextPageClick");
-    m.exportLabel = &look::label(screen, "Export", look::rect(0.04f, 0.912f, 0.92f, 0.03f), "", 0.65f, look::kTextMuted);
+    m.exportLabel =
+        &look::label(screen, "Export", look::rect(0.04f, 0.912f, 0.92f, 0.03f), "", 0.65f, look::kTextMuted);
     Object& csv = look::button(screen, "ExportCsv", look::rect(0.04f, 0.947f, 0.44f, 0.045f), "Export CSV",
                                look::kAccent, look::kInk);
     Object& back = look::button(screen, "Back", look::rect(0.52f, 0.947f, 0.44f, 0.045f), "Back");

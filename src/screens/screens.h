@@ -9,12 +9,12 @@ namespace tw {
 
 void registerAllScreens(Engine& engine);
 
-void buildLaunchScreen(Engine& engine, Object& screen);        // launch_screen.cpp
-void buildMainMenu(Engine& engine, Object& screen);            // main_menu_screen.cpp
-void buildGamePlaySameTime(Engine& engine, Object& screen);    // game_screen.cpp
-void buildGamePlayEachMoveTime(Engine& engine, Object& screen);// game_screen.cpp
-void buildGamePlayTournament(Engine& engine, Object& screen);  // tournament_screen.cpp
-void buildGameReview(Engine& engine, Object& screen);          // review_screen.cpp
-void buildGameHistory(Engine& engine, Object& screen);         // history_screen.cpp
+void buildLaunchScreen(Engine& engine, Object& screen);          // launch_screen.cpp
+void buildMainMenu(Engine& engine, Object& screen);              // main_menu_screen.cpp
+void buildGamePlaySameTime(Engine& engine, Object& screen);      // game_screen.cpp
+void buildGamePlayEachMoveTime(Engine& engine, Object& screen);  // game_screen.cpp
+void buildGamePlayTournament(Engine& engine, Object& screen);    // tournament_screen.cpp
+void buildGameReview(Engine& engine, Object& screen);            // review_screen.cpp
+void buildGameHistory(Engine& engine, Object& screen);           // history_screen.cpp
 
 }  // namespace tw

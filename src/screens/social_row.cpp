@@ -41,9 +41,7 @@ Object& sharePanel(Engine& engine, Object& screen) {
     static constexpr Rect kCard{0.1f, 0.3f, 0.8f, 0.4f};  // of the column
     Object& card = look::panel(panel, "Card", kCard, look::kAccent);
     card.image->corner = 0.08f;
-    engine.setLayout(screen, [&card](int w, int h) {
-        card.rect = within(portraitColumn(w, h), kCard);
-    });
+    engine.setLayout(screen, [&card](int w, int h) { card.rect = within(portraitColumn(w, h), kCard); });
     look::label(card, "Title", look::rect(0.05f, 0.12f, 0.9f, 0.34f), "Tockwise", 0.8f, look::kBackground);
     look::label(card, "Caption", look::rect(0.05f, 0.52f, 0.9f, 0.18f), "Shared from Tockwise", 0.7f,
                 look::kBackground);
@@ -55,14 +53,14 @@ Object& sharePanel(Engine& engine, Object& screen) {
 void buildSocialRow(Engine& engine, Object& parent, Object& clickSound) {
     Object& row = parent.addChild("SocialRow");
     auto& social = row.addComponent<socialShare>();
-    social.links = {config::storePageLink,     config::facebookPageLink,   config::twitterPageLink,
-                    config::moreGamesLink,     config::googlePlusPageLink, config::instagramPageLink};
+    social.links = {config::storePageLink, config::facebookPageLink,   config::twitterPageLink,
+                    config::moreGamesLink, config::googlePlusPageLink, config::instagramPageLink};
 
     const float slot = 1.0f / kButtons.size();
     const float size = slot * 0.8f;
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
-        Object& b = look::iconButton(row, kButtons[i].name, look::rect(slot * i + (slot - size) / 2, 0.1f, size, 0.8f),
-                                     kButtons[i].picture);
+        Object& b = look::iconButton(row, kButtons[i].name,
+                                     look::rect(slot * i + (slot - size) / 2, 0.1f, size, 0.8f), kButtons[i].picture);
         bindClick(b, social, kButtons[i].handler);
     }
 

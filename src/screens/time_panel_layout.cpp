@@ -41,8 +41,8 @@ Object& buildTimeEditPanel(Object& parent, Rect rect, TimePanel& panel) {
     static constexpr std::string_view kMinus[] = {"hrMinusClick", "MinMinusClick", "SecMinusClick"};
     for (int i = 0; i < 3; ++i) {
         float x = 0.05f + i * 0.31f;
-        look::label(edit, std::string(kColumns[i]) + "Caption", look::rect(x, 0.22f, 0.28f, 0.07f), kColumns[i],
-                    0.6f, look::kTextMuted);
+        look::label(edit, std::string(kColumns[i]) + "Caption", look::rect(x, 0.22f, 0.28f, 0.07f), kColumns[i], 0.6f,
+                    look::kTextMuted);
         stepper(edit, std::string(kColumns[i]) + "Plus", look::rect(x + 0.03f, 0.30f, 0.22f, 0.14f), "+", panel,
                 kPlus[i]);
         stepper(edit, std::string(kColumns[i]) + "Minus", look::rect(x + 0.03f, 0.62f, 0.22f, 0.14f), "-", panel,

@@ -60,9 +60,13 @@ void buildTournamentMenuArea(Engine& engine, Object& area, const MenuAreaParts& 
     // there the longest caption takes a whole row and the rows are packed.
     const auto presets = controlPresets();
     const std::size_t places = presets.size() + 1;
-    auto captionOf = [&](std::size_t i) { return i == presets.size() ? std::string_view("Custom…") : std::string_view(presets[i].caption); };
+    auto captionOf = [&](std::size_t i) {
+        return i == presets.size() ? std::string_view("Custom…") : std::string_view(presets[i].caption);
+    };
     auto tallUnits = [&](std::size_t i) { return i == presets.size() || captionOf(i).size() > 8 ? 2 : 1; };
-    auto wideUnits = [&](std::size_t i) { return i != presets.size() && captionOf(i).size() > 16 ? 4 : tallUnits(i); };
+    auto wideUnits = [&](std::size_t i) {
+        return i != presets.size() && captionOf(i).size() > 16 ? 4 : tallUnits(i);
+    };
     const std::vector<Rect> tallCells = presetCells(places, 4, tallUnits, false);
     const std::vector<Rect> wideCells = presetCells(places, 4, wideUnits, true);
     for (std::size_t i = 0; i < places; ++i) {
@@ -80,8 +84,10 @@ void buildTournamentMenuArea(Engine& engine, Object& area, const MenuAreaParts& 
         for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->rect = wide ? wideCells[i] : tallCells[i];
     });
 
-    s.oddsBtn = &smallButton(holder, "Odds", look::rect(0.04f, 0.76f, 0.45f, 0.1f), "Time odds: off", s, "OnOddsClick");
-    s.sideBtn = &smallButton(holder, "Side", look::rect(0.51f, 0.76f, 0.45f, 0.1f), "Setting: White", s, "OnSideClick");
+    s.oddsBtn =
+        &smallButton(holder, "Odds", look::rect(0.04f, 0.76f, 0.45f, 0.1f), "Time odds: off", s, "OnOddsClick");
+    s.sideBtn =
+        &smallButton(holder, "Side", look::rect(0.51f, 0.76f, 0.45f, 0.1f), "Setting: White", s, "OnSideClick");
     s.warningBtn = &smallButton(holder, "Warning", look::rect(0.04f, 0.88f, 0.92f, 0.1f), "Low-time warning: 10 s", s,
                                 "OnWarningClick");
 
@@ -91,8 +97,7 @@ void buildTournamentMenuArea(Engine& engine, Object& area, const MenuAreaParts& 
     s.customPanel = &panel;
     look::label(panel, "Title", look::rect(0.05f, 0.02f, 0.9f, 0.1f), "Custom control", 0.6f, look::kAccent);
     look::label(panel, "Form", look::rect(0.05f, 0.11f, 0.9f, 0.05f),
-                "3m+2s increment · 90md5s delay · 90mb5s Bronstein", 0.75f,
-                look::kTextMuted);
+                "3m+2s increment · 90md5s delay · 90mb5s Bronstein", 0.75f, look::kTextMuted);
     look::label(panel, "Form2", look::rect(0.05f, 0.16f, 0.9f, 0.05f),
                 "40/90m+30s:30m+30s stages · *1m hourglass · 1hj5x30s · 1hc25x10m", 0.75f, look::kTextMuted);
     Object& field = look::inputField(panel, "Field", look::rect(0.05f, 0.22f, 0.9f, 0.11f), "e.g. 3m+2s");
@@ -107,8 +112,9 @@ void buildTournamentMenuArea(Engine& engine, Object& area, const MenuAreaParts& 
         &look::label(panel, "RecentCaption", look::rect(0.05f, 0.54f, 0.9f, 0.05f), "Recent", 0.7f, look::kTextMuted);
     for (std::size_t i = 0; i < TournamentSetting::kRecentKept; ++i) {
         const float w = 0.9f / TournamentSetting::kRecentKept;
-        Object& b = smallButton(panel, "Recent" + std::to_string(i), look::rect(0.05f + float(i) * w, 0.6f, w - 0.01f, 0.12f),
-                                "", s, "recent" + std::to_string(i));
+        Object& b = smallButton(panel, "Recent" + std::to_string(i),
+                                look::rect(0.05f + float(i) * w, 0.6f, w - 0.01f, 0.12f), "", s,
+                                "recent" + std::to_string(i));
         b.setActive(false);
         s.recentButtons[i] = &b;
     }

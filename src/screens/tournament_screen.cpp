@@ -95,15 +95,17 @@ void buildCorrectionSide(Object& box, TournamentManager& m, int side, float y) {
                 look::kTextMuted);
     Object& value = look::label(box, "Value" + s, look::rect(0.05f, y + 0.07f, 0.9f, 0.09f), "", 0.8f);
     (side == 1 ? m.correctionText1 : m.correctionText2) = &value;
-    static constexpr const char* kSteps[][3] = {
-        {"Min", "+1 min", "-1 min"}, {"Ten", "+10 s", "-10 s"}, {"Sec", "+1 s", "-1 s"}, {"Move", "+1 move", "-1 move"}};
+    static constexpr const char* kSteps[][3] = {{"Min", "+1 min", "-1 min"},
+                                                {"Ten", "+10 s", "-10 s"},
+                                                {"Sec", "+1 s", "-1 s"},
+                                                {"Move", "+1 move", "-1 move"}};
     for (int i = 0; i < 4; ++i) {
         const float x = 0.04f + float(i) * 0.235f;
         bindClick(look::button(box, std::string(kSteps[i][0]) + "Plus" + s, look::rect(x, y + 0.17f, 0.22f, 0.07f),
                                kSteps[i][1]),
                   m, "correct" + s + kSteps[i][0] + "Plus");
-        bindClick(look::button(box, std::string(kSteps[i][0]) + "Minus" + s,
-                               look::rect(x, y + 0.25f, 0.22f, 0.07f), kSteps[i][2]),
+        bindClick(look::button(box, std::string(kSteps[i][0]) + "Minus" + s, look::rect(x, y + 0.25f, 0.22f, 0.07f),
+                               kSteps[i][2]),
                   m, "correct" + s + kSteps[i][0] + "Minus");
     }
 }
@@ -164,8 +166,8 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     layout.controls = {&first, &correct, &restart, &quit};
     // Only while the game record cannot be saved (a full disk): said, not hidden.
     // A child of the clock screen, not of the bar: the bar is a narrow column on wide windows.
-    Object& trouble = look::label(clock, "RecordTrouble", look::rect(0.02f, 0.405f, 0.96f, 0.04f), "", 0.45f,
-                                  look::kDanger);
+    Object& trouble =
+        look::label(clock, "RecordTrouble", look::rect(0.02f, 0.405f, 0.96f, 0.04f), "", 0.45f, look::kDanger);
     trouble.drawnLabelText = [&m] { return m.recordTrouble(); };
 
     // The arbiter's correction: both sides, OK and Cancel.

@@ -44,7 +44,8 @@ Sequence shareApp::ShareScreenshotInAnroid() {
     co_await endOfFrame();
 
     Services& s = services();
-    assert(s.display && s.files && s.shareSheet && "shareApp: the display, files and share-sheet services are required");
+    assert(s.display && s.files && s.shareSheet &&
+           "shareApp: the display, files and share-sheet services are required");
     const int w = s.display->width();
     const int h = s.display->height();
     std::string filePath;

@@ -59,7 +59,8 @@ std::string sendShareIntent(JavaBridge& bridge, const std::string& filePath, con
     if (!stream) return "EXTRA_STREAM";
     if (!Held(bridge, bridge.callObject(intent.get(), "putExtra", kPutParcelable, Args{*stream, uri.get()})))
         return "putExtra EXTRA_STREAM";
-    if (!Held(bridge, bridge.callObject(intent.get(), "setType", kStringToIntent, Args{std::string(share::kMimeType)})))
+    if (!Held(bridge,
+              bridge.callObject(intent.get(), "setType", kStringToIntent, Args{std::string(share::kMimeType)})))
         return "setType";
 
     auto subjectKey = bridge.getStaticString(intentClass.get(), "EXTRA_SUBJECT");

@@ -1,8 +1,8 @@
 #include "timecontrols/time_panel.h"
 
 #include <limits>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "ads/interstitial_ad_scene.h"
 #include "engine/engine.h"
@@ -35,38 +35,63 @@ std::string_view editPanelName(std::string_view prefix) {
 // activation and leave adverts to the screen's settings button.
 TimePanelRules mainMenuPanel(std::string_view className, std::string_view prefix, keys::BudgetKeys committed,
                              keys::BudgetKeys working, std::array<std::string_view, 3> handlers, bool hoursWrap) {
-    return {className, prefix, editPanelName(prefix), committed, working, handlers[0], handlers[1], handlers[2], hoursWrap, true,
-            {R::Inside, R::Outside, R::Top}, {R::Inside, R::Outside, R::Top}, {R::Outside, R::Top, R::Inside}};
+    return {className,
+            prefix,
+            editPanelName(prefix),
+            committed,
+            working,
+            handlers[0],
+            handlers[1],
+            handlers[2],
+            hoursWrap,
+            true,
+            {R::Inside, R::Outside, R::Top},
+            {R::Inside, R::Outside, R::Top},
+            {R::Outside, R::Top, R::Inside}};
 }
 
 TimePanelRules inGamePanel(std::string_view className, std::string_view prefix, keys::BudgetKeys committed,
                            keys::BudgetKeys working, std::array<std::string_view, 3> handlers) {
-    return {className, prefix, editPanelName(prefix), committed, working, handlers[0], handlers[1], handlers[2], false, false,
-            {R::Inside, R::OutsideP1, R::OutsideP2, R::Top}, {R::Inside, R::Top},
+    return {className,
+            prefix,
+            editPanelName(prefix),
+            committed,
+            working,
+            handlers[0],
+            handlers[1],
+            handlers[2],
+            false,
+            false,
+            {R::Inside, R::OutsideP1, R::OutsideP2, R::Top},
+            {R::Inside, R::Top},
             {R::Top, R::OutsideP1, R::OutsideP2, R::Inside}};
 }
 }  // namespace
 
 const TimePanelRules& mainMenuSameTimeRules() {
     static const TimePanelRules rules = mainMenuPanel("sametimeSetting", "same", keys::sameBudget, keys::sameWorking,
-                                                      {"sameTimeButtonClick", "SameSetClick", "SameCancelClick"}, true);
+                                                      {"sameTimeButtonClick", "SameSetClick", "SameCancelClick"},
+                                                      true);
     return rules;
 }
 
 const TimePanelRules& mainMenuEachMoveRules() {
     static const TimePanelRules rules = mainMenuPanel("eachSetting", "each", keys::eachBudget, keys::eachWorking,
-                                                      {"eachTimeButtonClick", "eachSetClick", "EachCancelClick"}, false);
+                                                      {"eachTimeButtonClick", "eachSetClick", "EachCancelClick"},
+                                                      false);
     return rules;
 }
 
 const TimePanelRules& inGameSameTimeRules() {
-    static const TimePanelRules rules = inGamePanel("GameplaySameSetting", "same", keys::sameBudget, keys::sameWorking,
+    static const TimePanelRules rules = inGamePanel("GameplaySameSetting", "same", keys::sameBudget,
+                                                    keys::sameWorking,
                                                     {"sameTimeButtonClick", "sameSetClick", "sameCancelClick"});
     return rules;
 }
 
 const TimePanelRules& inGameEachMoveRules() {
-    static const TimePanelRules rules = inGamePanel("GameplayEachSetting", "each", keys::eachBudget, keys::eachWorking,
+    static const TimePanelRules rules = inGamePanel("GameplayEachSetting", "each", keys::eachBudget,
+                                                    keys::eachWorking,
                                                     {"eachTimeButtonClick", "eachSetClick", "eachCancelClick"});
     return rules;
 }

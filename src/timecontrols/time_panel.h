@@ -24,7 +24,7 @@ enum class TimeUnit { Hr, Min, Sec };
 
 struct TimePanelRules {
     std::string_view className;
-    std::string_view prefix;  // "same" or "each": the start of every field name
+    std::string_view prefix;         // "same" or "each": the start of every field name
     std::string_view editPanelName;  // the editing panel's object
     keys::BudgetKeys committed;
     keys::BudgetKeys working;
@@ -32,8 +32,8 @@ struct TimePanelRules {
     std::string_view setHandler;
     std::string_view cancelHandler;
     bool hoursWrapAt24;
-    bool requestsAdvert;                // Set asks for an advert 3 s after the press
-    std::vector<TimeRow> rows;          // the rows it carries, in field order
+    bool requestsAdvert;        // Set asks for an advert 3 s after the press
+    std::vector<TimeRow> rows;  // the rows it carries, in field order
     std::vector<TimeRow> activationRows;
     std::vector<TimeRow> commitRows;
 };

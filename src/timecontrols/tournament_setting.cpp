@@ -219,7 +219,8 @@ void TournamentSetting::OnCustomEdit() {
     const std::string& text = customField->inputField->text;
     timing::ParseResult r = timing::parseTimeControl(text);
     if (auto* error = std::get_if<timing::ParseError>(&r)) {
-        setText(customMessage, text.empty() ? "Type a control, e.g. 3m+2s, 180+2 or 40/90m+30s:30m+30s" : error->message());
+        setText(customMessage,
+                text.empty() ? "Type a control, e.g. 3m+2s, 180+2 or 40/90m+30s:30m+30s" : error->message());
         setInteractable(customUseBtn, false);
     } else {
         setText(customMessage, describeControl(std::get<timing::TimeControl>(r)));
@@ -229,7 +230,8 @@ void TournamentSetting::OnCustomEdit() {
     setShown(customHint, minutes.has_value());
     if (minutes)
         setText(refs::firstChild(customHint),
-                "did you mean " + describeControl(std::get<timing::TimeControl>(timing::parseTimeControl(*minutes))) + "?");
+                "did you mean " + describeControl(std::get<timing::TimeControl>(timing::parseTimeControl(*minutes))) +
+                    "?");
 }
 
 void TournamentSetting::OnCustomHintClick() {

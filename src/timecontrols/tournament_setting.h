@@ -47,7 +47,7 @@ public:
     std::vector<Object*> presetButtons;  // one per preset, then Custom
     Object* summary = nullptr;
     Object* oddsBtn = nullptr;
-    Object* sideBtn = nullptr;     // which side a preset sets, with odds on
+    Object* sideBtn = nullptr;  // which side a preset sets, with odds on
     Object* warningBtn = nullptr;
     Object* customPanel = nullptr;
     Object* customField = nullptr;

@@ -22,8 +22,7 @@ std::string formatClock(Micros remaining) {
     if (seconds < 3600) {
         std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
     } else {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
-                      seconds % 60);
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
     }
     return text;
 }

@@ -15,8 +15,7 @@ int other(int side) { return 3 - side; }
 }  // namespace
 
 GameClock::GameClock(TimeControl white, TimeControl black)
-    : controls_{std::move(white), std::move(black)},
-      hourglass_(controls_[0].hourglass && controls_[1].hourglass) {
+    : controls_{std::move(white), std::move(black)}, hourglass_(controls_[0].hourglass && controls_[1].hourglass) {
     for (int side = 1; side <= 2; ++side) {
         const TimeControl& c = controls_[slot(side)];
         Side& s = sides_[slot(side)];
@@ -156,8 +155,7 @@ std::optional<PressRecord> GameClock::press(int side, Micros at) {
         const StageSpan span = stageSpan(control, record.move);
         if (span.stage != nullptr) {
             if (span.stage->addition == Addition::Fischer) record.added += span.stage->additionTime;
-            if (span.stage->addition == Addition::Bronstein)
-                record.added += std::min(used, span.stage->additionTime);
+            if (span.stage->addition == Addition::Bronstein) record.added += std::min(used, span.stage->additionTime);
             if (span.lastMove == record.move) {
                 const StageSpan next = stageSpan(control, record.move + 1);
                 record.added += next.stage->time;
@@ -255,8 +253,7 @@ SideView GameClock::view(int side, Micros now) const {
     if (s.inOvertime) v.delay = s.overtimeLeft;
     else if (runs || side == flag_) v.delay = s.delayLeft;
     else v.delay = delayFor(side, s);
-    if (control.overtime.kind == OvertimeKind::Byoyomi)
-        v.periods = s.inOvertime ? s.periods : control.overtime.count;
+    if (control.overtime.kind == OvertimeKind::Byoyomi) v.periods = s.inOvertime ? s.periods : control.overtime.count;
     if (control.overtime.kind == OvertimeKind::Canadian)
         v.blockMovesLeft = s.inOvertime ? s.blockMovesLeft : control.overtime.count;
     const StageSpan span = stageSpan(control, s.moves + 1);

@@ -32,17 +32,17 @@ namespace tw::timing {
 
 // One side's clock as it reads at a moment.
 struct SideView {
-    Micros main = 0;        // main time left, never below 0
-    Micros delay = 0;       // in overtime: left of the current period or block;
-                            // otherwise: left of this turn's simple delay, or
-                            // the full delay while the side waits
-    int periods = 0;        // byo-yomi periods left, the running one included
-    int blockMovesLeft = 0; // Canadian: moves still to make in the block
+    Micros main = 0;         // main time left, never below 0
+    Micros delay = 0;        // in overtime: left of the current period or block;
+                             // otherwise: left of this turn's simple delay, or
+                             // the full delay while the side waits
+    int periods = 0;         // byo-yomi periods left, the running one included
+    int blockMovesLeft = 0;  // Canadian: moves still to make in the block
     bool inOvertime = false;
-    int moves = 0;          // completed moves
-    int stage = 1;          // from 1, counting repeats of a last stage
-    int stageMoves = 0;     // moves of the current stage; 0: the rest of the game
-    int movesToGo = 0;      // moves left in the current stage (0 when stageMoves is 0)
+    int moves = 0;       // completed moves
+    int stage = 1;       // from 1, counting repeats of a last stage
+    int stageMoves = 0;  // moves of the current stage; 0: the rest of the game
+    int movesToGo = 0;   // moves left in the current stage (0 when stageMoves is 0)
 };
 
 // What one completed move did to the mover's clock; for a flag, the
@@ -126,9 +126,9 @@ private:
     int turn_ = 0;
     int flag_ = 0;
     bool paused_ = false;
-    Micros runFrom_ = 0;      // when the running side's clock last started
-    Micros usedBefore_ = 0;   // running time since the base, before runFrom_
-    Micros usedAtBase_ = 0;   // running time of this turn before the base
+    Micros runFrom_ = 0;     // when the running side's clock last started
+    Micros usedBefore_ = 0;  // running time since the base, before runFrom_
+    Micros usedAtBase_ = 0;  // running time of this turn before the base
     std::optional<PressRecord> flagged_;
 };
 

@@ -12,7 +12,7 @@ struct StageSpan {
     std::size_t index = 0;
     const Stage* stage = nullptr;  // nullptr only for a control without stages
     std::int64_t firstMove = 1;
-    std::int64_t lastMove = 0;     // 0: the stage runs to the end of the game
+    std::int64_t lastMove = 0;  // 0: the stage runs to the end of the game
 };
 
 StageSpan stageSpan(const TimeControl& control, int move);

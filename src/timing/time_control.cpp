@@ -23,8 +23,7 @@ public:
 
     TimeControl parse() {
         TimeControl control;
-        if (text_.empty() || (peek() != '*' && (peek() < '0' || peek() > '9')))
-            fail(0, "a number or '*'");
+        if (text_.empty() || (peek() != '*' && (peek() < '0' || peek() > '9'))) fail(0, "a number or '*'");
         if (peek() == '*') {
             ++pos_;
             const std::size_t at = pos_;
@@ -50,8 +49,7 @@ public:
             expectEnd("end of text");
         }
         const Stage& first = control.stages.front();
-        if (first.time == 0 && first.addition != Addition::SimpleDelay &&
-            control.overtime.kind == OvertimeKind::None)
+        if (first.time == 0 && first.addition != Addition::SimpleDelay && control.overtime.kind == OvertimeKind::None)
             fail(firstTimeAt, "time, a delay or overtime (the clock would flag at once)");
         return control;
     }
@@ -77,7 +75,10 @@ private:
     std::int64_t duration() { return withUnits(number()); }
     // Reads the units after `value`, just read, and any further pieces.
     std::int64_t withUnits(std::int64_t value) {
-        static constexpr struct { char unit; std::int64_t seconds; } kUnits[] = {{'h', 3600}, {'m', 60}, {'s', 1}};
+        static constexpr struct {
+            char unit;
+            std::int64_t seconds;
+        } kUnits[] = {{'h', 3600}, {'m', 60}, {'s', 1}};
         std::size_t next = 0;  // the largest unit still allowed
         std::int64_t total = 0;
         for (;;) {
@@ -137,7 +138,7 @@ private:
                 const std::int64_t add = duration();
                 if (add > kMaxSeconds) fail(addAt, "at most 356400 seconds");
                 if (add > 0) {
-                    stage.addition = kind == '+' ? Addition::Fischer
+                    stage.addition = kind == '+'   ? Addition::Fischer
                                      : kind == 'd' ? Addition::SimpleDelay
                                                    : Addition::Bronstein;
                     stage.additionTime = add * kMicrosPerSecond;
@@ -197,15 +198,14 @@ std::string ParseError::message() const {
 ParseResult parseTimeControl(std::string_view text) {
     if (text == "?" || text == "-") {
         ParseError pgn{0, "a number or '*'", {}};
-        pgn.why = text == "?" ? "\"?\" is PGN's unknown time control; give the control itself, such as 300 or 180+2"
-                              : "\"-\" is PGN's untimed game, which a clock cannot play; give a time control, such as 300";
+        pgn.why = text == "?"
+                      ? "\"?\" is PGN's unknown time control; give the control itself, such as 300 or 180+2"
+                      : "\"-\" is PGN's untimed game, which a clock cannot play; give a time control, such as 300";
         return pgn;
     }
     try {
         return Parser(text).parse();
-    } catch (const Failure& f) {
-        return f.error;
-    }
+    } catch (const Failure& f) { return f.error; }
 }
 
 std::string formatTimeControl(const TimeControl& control, TimeUnits units) {

@@ -18,7 +18,8 @@ tw::record::Game smallGame() {
     g.black = "BOB";
     g.result = "1-0";
     g.reason = "flag";
-    for (int ply = 1; ply <= 6; ++ply) g.presses.push_back({2 - ply % 2, ply, ply * 1500, 5400000 - ply * 1000, 30000});
+    for (int ply = 1; ply <= 6; ++ply)
+        g.presses.push_back({2 - ply % 2, ply, ply * 1500, 5400000 - ply * 1000, 30000});
     g.pressCount = int(g.presses.size());
     return g;
 }

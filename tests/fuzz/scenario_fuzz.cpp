@@ -58,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int lines = 0;
     tw::HeadlessHost host(backend);
     tw::ScenarioRunner runner(host, {[&](const std::string& line) {
-                                            // Report lines never carry raw control bytes.
-                                            for (unsigned char ch : line)
-                                                if (ch < 0x20 || ch == 0x7F) std::abort();
-                                            ++lines;
-                                        },
-                                        {}});
+                                         // Report lines never carry raw control bytes.
+                                         for (unsigned char ch : line)
+                                             if (ch < 0x20 || ch == 0x7F) std::abort();
+                                         ++lines;
+                                     },
+                                     {}});
     tw::ScenarioTally t = runner.run(run);
     if (t.failed != lines) std::abort();
     return 0;

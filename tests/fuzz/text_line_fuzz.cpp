@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 SDL_FreeSurface(s);
             }
         }
-        const tw::TextFit fit = tw::fitLine(fonts, std::string(tw::visibleLabelText(text, boxW, px)), px, bold, boxW, 4 * px);
+        const tw::TextFit fit =
+            tw::fitLine(fonts, std::string(tw::visibleLabelText(text, boxW, px)), px, bold, boxW, 4 * px);
         if (!fit.text.empty() && fit.w > boxW) std::abort();
     }
     return 0;

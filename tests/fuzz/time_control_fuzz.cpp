@@ -2,8 +2,8 @@
 // to a text that parses back to the same control and the same text, and
 // its text with units parses back to the same control.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "timing/time_control.h"

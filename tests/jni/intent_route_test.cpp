@@ -58,7 +58,7 @@ TEST(IntentRoute, AThrowingStepEndsTheShareAtThatStep) {
         const char* failAt;
         std::size_t callsMade;  // calls recorded up to and including the throwing one
     };
-    const Case cases[] = {{"setAction", 2}, {"parse", 3},  {"putExtra", 4},        {"setType", 5},
+    const Case cases[] = {{"setAction", 2}, {"parse", 3},         {"putExtra", 4},      {"setType", 5},
                           {"current", 8},   {"createChooser", 9}, {"startActivity", 11}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failAt);

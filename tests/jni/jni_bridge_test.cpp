@@ -35,7 +35,8 @@ TEST_F(Bridge, AMissingClassOrMemberFailsCleanlyAndTheBridgeGoesOn) {
     EXPECT_FALSE(testEnv().ExceptionCheck());
 
     EXPECT_EQ(bridge.getStaticString(intentClass, "ACTION_SEND"), "android.intent.action.SEND");
-    EXPECT_NE(bridge.callObject(intent, "setType", "(Ljava/lang/String;)Landroid/content/Intent;", {"image/png"}), 0u);
+    EXPECT_NE(bridge.callObject(intent, "setType", "(Ljava/lang/String;)Landroid/content/Intent;", {"image/png"}),
+              0u);
     EXPECT_EQ(javaCalls().back(), "setType #1 image/png");
     EXPECT_EQ(jvmOutput().find("WARNING"), std::string::npos) << jvmOutput();
 }
@@ -64,7 +65,9 @@ TEST_F(Bridge, HandlesLiveUntilReleased) {
 }
 
 TEST(JniStrings, BadInputBecomesReplacementCharacters) {
-    EXPECT_EQ(utf16FromUtf8("a\xFF" "b\xC3"), u"a\uFFFDb\uFFFD");
+    EXPECT_EQ(utf16FromUtf8("a\xFF"
+                            "b\xC3"),
+              u"a\uFFFDb\uFFFD");
     EXPECT_EQ(utf16FromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD") << "an encoded surrogate is not a character";
     EXPECT_EQ(utf8FromUtf16(std::u16string(1, char16_t(0xD83D)) + u"x"), "\xEF\xBF\xBDx");
 }

@@ -1,7 +1,7 @@
 #include "share_rig.h"
 
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 
 #include "screens/build_settings.h"
 

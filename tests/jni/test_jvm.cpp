@@ -1,8 +1,8 @@
 #include "test_jvm.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -93,8 +93,8 @@ std::vector<std::string> javaCalls() {
         auto s = static_cast<jstring>(env.GetObjectArrayElement(array, i));
         mustNotThrow(env);
         const jchar* chars = env.GetStringChars(s, nullptr);
-        out.push_back(utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(chars),
-                                                          std::size_t(env.GetStringLength(s)))));
+        out.push_back(utf8FromUtf16(
+            std::u16string_view(reinterpret_cast<const char16_t*>(chars), std::size_t(env.GetStringLength(s)))));
         env.ReleaseStringChars(s, chars);
         env.DeleteLocalRef(s);
     }

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cassert>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -65,7 +65,8 @@ MixerAudio::MixerAudio() {
     }
     quiet.reset();
     present = true;
-    soundsOut.isOpen = soundsOut.wantOpen = true;  // closeIdleDevices() closes it after the first frame if nothing sounds
+    soundsOut.isOpen = soundsOut.wantOpen =
+        true;  // closeIdleDevices() closes it after the first frame if nothing sounds
     clips.emplace_back("click", synthClick(kRate));
     clips.emplace_back("splash", synthChime(kRate));
     clips.emplace_back("beep", synthBeep(kRate));
@@ -122,8 +123,7 @@ void MixerAudio::helper() {
             // names the thread before that), unless it takes unusually long.
             for (int waited = 0; id && o->buffers.load() == before && waited < 200; ++waited)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } else
-            SDL_CloseAudioDevice(id), id = 0;
+        } else SDL_CloseAudioDevice(id), id = 0;
         {
             // The voices' lock comes first; the state changes under both at once.
             std::lock_guard voicesLock(voicesMutex);
@@ -190,8 +190,8 @@ void MixerAudio::mix(Output& output, std::int16_t* out, int n) {
                 std::memcpy(out + i, clip.data() + v.at, run * 2);  // the loop is copied, not mixed
             } else {
                 for (std::size_t k = 0; k < run; ++k)
-                    out[i + int(k)] = static_cast<std::int16_t>(
-                        std::clamp(out[i + int(k)] + clip[v.at + k], -32768, 32767));
+                    out[i + int(k)] =
+                        static_cast<std::int16_t>(std::clamp(out[i + int(k)] + clip[v.at + k], -32768, 32767));
             }
             i += static_cast<int>(run);
             v.at += run;

@@ -75,7 +75,7 @@ private:
     struct Output {
         MixerAudio* mixer = nullptr;
         int bufferFrames = 0;
-        std::vector<Voice> voices;         // under voicesMutex
+        std::vector<Voice> voices;              // under voicesMutex
         bool wantOpen = false, isOpen = false;  // under deviceMutex
         std::uint32_t device = 0;
         std::atomic<std::uint64_t> buffers{0};  // filled by the callback so far

@@ -69,12 +69,13 @@ int ChildProcesses::start(const std::vector<std::string>& argv, const std::strin
         pid_t got;
         do got = waitpid(pid, &status, 0);
         while (got < 0 && errno == EINTR);
-        if (got < 0)
-            reportBackendProblem(label + ": waiting for " + program + ": " + std::strerror(errno));
+        if (got < 0) reportBackendProblem(label + ": waiting for " + program + ": " + std::strerror(errno));
         else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            reportBackendProblem(label + ": " + program + " exited with " + std::to_string(WEXITSTATUS(status)) + note);
+            reportBackendProblem(label + ": " + program + " exited with " + std::to_string(WEXITSTATUS(status)) +
+                                 note);
         else if (WIFSIGNALED(status))
-            reportBackendProblem(label + ": " + program + " killed by signal " + std::to_string(WTERMSIG(status)) + note);
+            reportBackendProblem(label + ": " + program + " killed by signal " + std::to_string(WTERMSIG(status)) +
+                                 note);
         if (failed && (got < 0 || (WIFEXITED(status) && WEXITSTATUS(status) != 0) || WIFSIGNALED(status))) failed();
         std::lock_guard<std::mutex> lock(state->mutex);
         --state->count;

@@ -34,12 +34,9 @@ bool writeAll(int fd, const std::string& bytes) {
 
 std::string defaultDesktopSettingsPath() {
     std::string dir;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        dir = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        dir = std::string(home) + "/.config";
-    else
-        return {};
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) dir = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home) dir = std::string(home) + "/.config";
+    else return {};
     return dir + "/tockwise/desktop.conf";
 }
 

@@ -51,8 +51,7 @@ bool DesktopWindow::open(const std::string& title, int width, int height) {
     ScreenRect first{0, 0, width, height};
     if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0)
         first = firstWindowPlace(width, height, {usable.x, usable.y, usable.w, usable.h}, kAssumedFrame);
-    else
-        first.x = first.y = SDL_WINDOWPOS_CENTERED;
+    else first.x = first.y = SDL_WINDOWPOS_CENTERED;
     window_ = SDL_CreateWindow(title.c_str(), first.x, first.y, first.w, first.h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -107,11 +106,8 @@ Object* DesktopWindow::liveObject(ObjectId id) const { return engine_ && id ? en
 
 bool DesktopWindow::handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT:
-            closeRequested_ = true;
-            return true;
-        case SDL_WINDOWEVENT:
-            return windowEvent(e.window);
+        case SDL_QUIT: closeRequested_ = true; return true;
+        case SDL_WINDOWEVENT: return windowEvent(e.window);
         case SDL_SYSWMEVENT:
             // Seen just before SDL's own event for the same X event: keep the
             // server's time of a press, so a busy main thread charges no one.
@@ -128,15 +124,12 @@ bool DesktopWindow::handle(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            return pointerEvent(e);
+        case SDL_FINGERMOTION: return pointerEvent(e);
         case SDL_KEYDOWN:
         case SDL_KEYUP:
         case SDL_TEXTINPUT:
-        case SDL_TEXTEDITING:
-            return keyEvent(e);
-        default:
-            return e.type >= SDL_USEREVENT;
+        case SDL_TEXTEDITING: return keyEvent(e);
+        default: return e.type >= SDL_USEREVENT;
     }
 }
 
@@ -148,15 +141,12 @@ bool DesktopWindow::windowEvent(const SDL_WindowEvent& e) {
             makeRenderer();
             if (engine_) engine_->displayResized();
             return true;
-        case SDL_WINDOWEVENT_EXPOSED:
-            fullRedraw_ = true;
-            return true;
+        case SDL_WINDOWEVENT_EXPOSED: fullRedraw_ = true; return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (engine_) engine_->queueFocus(e.event == SDL_WINDOWEVENT_FOCUS_GAINED);
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -337,10 +327,8 @@ void DesktopWindow::draw(Engine& engine) {
     scene_->draw(regions);
     ++stats_.draws;
     for (const SDL_Rect& r : regions) stats_.pixels += static_cast<std::uint64_t>(r.w) * r.h;
-    if (presenter_)
-        presenter_->present(regions.data(), static_cast<int>(regions.size()));
-    else
-        SDL_UpdateWindowSurfaceRects(window_, regions.data(), static_cast<int>(regions.size()));
+    if (presenter_) presenter_->present(regions.data(), static_cast<int>(regions.size()));
+    else SDL_UpdateWindowSurfaceRects(window_, regions.data(), static_cast<int>(regions.size()));
     if (!stats_.firstPresentNs) stats_.firstPresentNs = realtimeNs();
 }
 

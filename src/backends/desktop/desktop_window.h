@@ -23,9 +23,9 @@
 namespace tw {
 
 struct DrawStats {
-    std::uint64_t draws = 0;        // frames in which something was redrawn
-    std::uint64_t skipped = 0;      // frames with nothing to redraw
-    std::uint64_t pixels = 0;       // pixels redrawn in total
+    std::uint64_t draws = 0;          // frames in which something was redrawn
+    std::uint64_t skipped = 0;        // frames with nothing to redraw
+    std::uint64_t pixels = 0;         // pixels redrawn in total
     std::int64_t firstPresentNs = 0;  // CLOCK_REALTIME of the first present
 };
 
@@ -101,8 +101,8 @@ public:
 private:
     struct Press {
         ObjectId target = 0;
-        bool fired = false;   // acted on press-down already
-        bool over = true;     // the pointer is still over the target
+        bool fired = false;  // acted on press-down already
+        bool over = true;    // the pointer is still over the target
     };
     bool makeRenderer();
     void keepFrameOnScreen();
@@ -128,7 +128,7 @@ private:
 
     Engine* engine_ = nullptr;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // the presenter's, or SDL's window surface
+    SDL_Surface* surface_ = nullptr;           // the presenter's, or SDL's window surface
     std::unique_ptr<X11Presenter> presenter_;  // none off X11
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
@@ -136,7 +136,8 @@ private:
     SceneColors colors_;
     bool fullRedraw_ = true;
     bool frameCheckPending_ = false;
-    bool coversScreen_ = false;  // full screen done by hand: no window manager to do it  // the frame's place is checked when the window manager tells it
+    bool coversScreen_ =
+        false;  // full screen done by hand: no window manager to do it  // the frame's place is checked when the window manager tells it
     bool closeRequested_ = false;
     // The window's place when it last went full screen, to save while full.
     std::optional<SDL_Rect> windowedPlace_;
@@ -149,7 +150,7 @@ private:
     ObjectId focused_ = 0;
     ObjectId keyFocus_ = 0;
     std::string composition_;
-    TextEdit fieldEdit_;  // the focused field's text, caret and selection
+    TextEdit fieldEdit_;        // the focused field's text, caret and selection
     ObjectId autoFocused_ = 0;  // the last field that took the keyboard as it showed
     // Edits queued since the last frame build on each other, not on the
     // field's text, which changes only when the frame delivers them.

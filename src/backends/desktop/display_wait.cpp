@@ -3,9 +3,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
-#include <cerrno>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <csignal>
 #include <cstdint>
@@ -72,7 +72,8 @@ void WakeSignal::signal() {
 
 void WakeSignal::clear() {
     std::uint64_t count = 0;
-    if (fd_ >= 0) [[maybe_unused]] ssize_t n = read(fd_, &count, sizeof count);
+    if (fd_ >= 0) [[maybe_unused]]
+        ssize_t n = read(fd_, &count, sizeof count);
 }
 
 DisplayWait::DisplayWait(SDL_Window* window, WakeSignal* wake) : wake_(wake) {

@@ -81,13 +81,16 @@ struct AdState {
 struct HouseAds::Context {
     Context(Engine& engine, Network& network, UrlOpener& urls, std::string link, std::chrono::milliseconds delay,
             DelayedPost post)
-        : engine(engine), network(network), urls(urls), moreGamesLink(std::move(link)), loadDelay(delay),
-          postAfter(std::move(post)), poster(postAfter ? nullptr : std::make_unique<DelayedPoster>(engine)) {}
+        : engine(engine),
+          network(network),
+          urls(urls),
+          moreGamesLink(std::move(link)),
+          loadDelay(delay),
+          postAfter(std::move(post)),
+          poster(postAfter ? nullptr : std::make_unique<DelayedPoster>(engine)) {}
     void after(std::chrono::milliseconds delay, std::function<void()> task) {
-        if (postAfter)
-            postAfter(delay, std::move(task));
-        else
-            poster->postAfter(delay, std::move(task));
+        if (postAfter) postAfter(delay, std::move(task));
+        else poster->postAfter(delay, std::move(task));
     }
     Engine& engine;
     Network& network;
@@ -210,10 +213,11 @@ std::string randomInstallId() {
 
 }  // namespace
 
-HouseAds::HouseAds(Engine& engine, PreferenceStore& prefs, Network& network, UrlOpener& urls, std::string moreGamesLink,
-                   std::chrono::milliseconds loadDelay, DelayedPost postAfter)
+HouseAds::HouseAds(Engine& engine, PreferenceStore& prefs, Network& network, UrlOpener& urls,
+                   std::string moreGamesLink, std::chrono::milliseconds loadDelay, DelayedPost postAfter)
     : prefs(prefs),
-      context(std::make_shared<Context>(engine, network, urls, std::move(moreGamesLink), loadDelay, std::move(postAfter))) {}
+      context(std::make_shared<Context>(engine, network, urls, std::move(moreGamesLink), loadDelay,
+                                        std::move(postAfter))) {}
 
 HouseAds::~HouseAds() = default;
 

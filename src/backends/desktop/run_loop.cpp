@@ -68,10 +68,8 @@ void RunLoop::frame(std::int64_t now) {
     // pauses or the game ends.
     if (engine_.clockRanLastFrame() != screenSaverHeld_) {
         screenSaverHeld_ = !screenSaverHeld_;
-        if (screenSaverHeld_)
-            SDL_DisableScreenSaver();
-        else
-            SDL_EnableScreenSaver();
+        if (screenSaverHeld_) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
     }
     if (afterFrame_) afterFrame_();
     stats_.frameCpuNs += threadCpuNs() - cpu;
@@ -102,10 +100,8 @@ bool RunLoop::waitUntil(std::int64_t reading) {
         // A sleep that ran its time read nothing new. SDL still gets a pump
         // now and then: it keeps the screen saver off from there.
         const std::int64_t now = monotonicNs();
-        if (come || now - lastPumpNs_ >= kPumpAtLeastEveryNs)
-            pump();
-        else
-            handleQueued();
+        if (come || now - lastPumpNs_ >= kPumpAtLeastEveryNs) pump();
+        else handleQueued();
         return true;
     }
     SDL_Event e;

@@ -20,7 +20,7 @@ namespace tw {
 
 struct LoopStats {
     std::uint64_t frames = 0;
-    std::uint64_t waits = 0;  // sleeps ended (by input, a wake signal or their time)
+    std::uint64_t waits = 0;      // sleeps ended (by input, a wake signal or their time)
     std::int64_t frameCpuNs = 0;  // main-thread CPU spent in frames (and their draws)
 };
 

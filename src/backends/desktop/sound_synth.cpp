@@ -19,12 +19,12 @@ double triangle(double phase) {  // phase in cycles
 }
 
 struct Note {
-    double start;     // seconds
-    double length;    // seconds the note sounds, tail included
+    double start;   // seconds
+    double length;  // seconds the note sounds, tail included
     double hz;
     double gain;
-    double attack;    // seconds
-    double decay;     // time constant of the exponential fall, seconds
+    double attack;       // seconds
+    double decay;        // time constant of the exponential fall, seconds
     double triangleMix;  // 0 pure sine .. 1 pure triangle
 };
 
@@ -116,7 +116,8 @@ Samples synthMusicLoop(int rate) {
         addNote(buf, rate, {barStart, bar * 1.1, midiToHz(kBass[b]), 0.11, 0.06, 2.0, 0.5}, true);
         for (int i = 0; i < 8; ++i) {
             double accent = (i % 4 == 0) ? 1.0 : 0.8;
-            addNote(buf, rate, {barStart + i * kBeat / 2, 0.9, midiToHz(kArpeggio[b][i]), 0.07 * accent, 0.012, 0.35, 0.3},
+            addNote(buf, rate,
+                    {barStart + i * kBeat / 2, 0.9, midiToHz(kArpeggio[b][i]), 0.07 * accent, 0.012, 0.35, 0.3},
                     true);
         }
     }

@@ -31,28 +31,20 @@ std::string limitCodePoints(std::string s, int limit) {
 const char* DesktopWindow::keyAction(SDL_Keycode sym) {
     switch (sym) {
         case SDLK_LSHIFT:
-        case SDLK_z:
-            return "left";
+        case SDLK_z: return "left";
         case SDLK_RSHIFT:
-        case SDLK_m:
-            return "right";
-        case SDLK_SPACE:
-            return "space";
-        case SDLK_p:
-            return "pause";
-        case SDLK_y:
-            return "yes";
-        case SDLK_n:
-            return "no";
-        default:
-            return nullptr;
+        case SDLK_m: return "right";
+        case SDLK_SPACE: return "space";
+        case SDLK_p: return "pause";
+        case SDLK_y: return "yes";
+        case SDLK_n: return "no";
+        default: return nullptr;
     }
 }
 
 bool DesktopWindow::keyEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_KEYDOWN:
-            return keyDown(e.key, std::exchange(pressStampUs_, std::nullopt));
+        case SDL_KEYDOWN: return keyDown(e.key, std::exchange(pressStampUs_, std::nullopt));
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                 escapeDown_ = false;
@@ -96,10 +88,10 @@ bool DesktopWindow::moveKeyFocus(bool backwards) {
     }
     auto at = std::find(controls.begin(), controls.end(), keyFocus_);
     std::size_t i = 0;
-    if (at == controls.end())
-        i = backwards ? controls.size() - 1 : 0;
+    if (at == controls.end()) i = backwards ? controls.size() - 1 : 0;
     else
-        i = (static_cast<std::size_t>(at - controls.begin()) + (backwards ? controls.size() - 1 : 1)) % controls.size();
+        i = (static_cast<std::size_t>(at - controls.begin()) + (backwards ? controls.size() - 1 : 1)) %
+            controls.size();
     keyFocus_ = controls[i];
     return true;
 }
@@ -160,9 +152,7 @@ bool DesktopWindow::fieldKey(const SDL_KeyboardEvent& key) {
         case SDLK_END: moveCaret(fieldEdit_, CaretMove::End, shift); return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-        case SDLK_TAB:
-            focus(0);
-            return true;
+        case SDLK_TAB: focus(0); return true;
         default: break;
     }
     if (sym == SDLK_a && ctrl) {

@@ -113,7 +113,8 @@ SDL_Surface* X11Presenter::surface(int w, int h) {
         s.pixels = at;
         s.segment = xcb_generate_id(s.conn);
         // A server on another machine cannot attach: that comes back as an error.
-        error = xcb_request_check(s.conn, xcb_shm_attach_checked(s.conn, s.segment, static_cast<std::uint32_t>(id), 1));
+        error =
+            xcb_request_check(s.conn, xcb_shm_attach_checked(s.conn, s.segment, static_cast<std::uint32_t>(id), 1));
     }
     shmctl(id, IPC_RMID, nullptr);  // gone once both sides let go
     if (!s.pixels || error) {
@@ -137,11 +138,11 @@ void X11Presenter::present(const SDL_Rect* rects, int count) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const SDL_Rect& r = parts[i];
         // The last one asks for the note that the server has read the image.
-        xcb_shm_put_image(s.conn, s.window, s.gc, static_cast<std::uint16_t>(whole.w), static_cast<std::uint16_t>(whole.h),
-                          static_cast<std::uint16_t>(r.x), static_cast<std::uint16_t>(r.y),
-                          static_cast<std::uint16_t>(r.w), static_cast<std::uint16_t>(r.h),
-                          static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y), s.depth,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, i + 1 == parts.size() ? 1 : 0, s.segment, 0);
+        xcb_shm_put_image(
+            s.conn, s.window, s.gc, static_cast<std::uint16_t>(whole.w), static_cast<std::uint16_t>(whole.h),
+            static_cast<std::uint16_t>(r.x), static_cast<std::uint16_t>(r.y), static_cast<std::uint16_t>(r.w),
+            static_cast<std::uint16_t>(r.h), static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y), s.depth,
+            XCB_IMAGE_FORMAT_Z_PIXMAP, i + 1 == parts.size() ? 1 : 0, s.segment, 0);
     }
     if (parts.empty()) return;
     xcb_flush(s.conn);

@@ -49,8 +49,7 @@ struct XdgShareSheet::Target {
     Engine* engine = nullptr;
 };
 
-XdgShareSheet::XdgShareSheet(std::string program)
-    : program(std::move(program)), target(std::make_shared<Target>()) {}
+XdgShareSheet::XdgShareSheet(std::string program) : program(std::move(program)), target(std::make_shared<Target>()) {}
 
 XdgShareSheet::~XdgShareSheet() {
     std::lock_guard<std::mutex> lock(target->mutex);

@@ -104,7 +104,8 @@ std::string HeadlessBackend::setDevice(bool onDevice) {
 std::string HeadlessBackend::adEvent(AdEvent event, const std::string& error, int number) {
     const int created = ads_.created();
     if (created == 0) return "no interstitial has been created";
-    if (number > created) return "no interstitial " + std::to_string(number) + " (" + std::to_string(created) + " created)";
+    if (number > created)
+        return "no interstitial " + std::to_string(number) + " (" + std::to_string(created) + " created)";
     // Held here while the handlers run: one may create an interstitial, and
     // the SDK may drop the ones it alone holds then. One that was dropped
     // could not have reported.

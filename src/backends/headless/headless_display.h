@@ -25,7 +25,10 @@ public:
     // Journals "capture W H"; a failed one gets " (failed)".
     bool capture(int w, int h, RgbImage& out) override;
 
-    void setSize(int w, int h) { width_ = w; height_ = h; }
+    void setSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
     void setOnDevice(bool on) { onDevice_ = on; }
     void setRasteriser(Rasteriser r) { rasteriser_ = std::move(r); }
     void setEngine(Engine* engine) { engine_ = engine; }

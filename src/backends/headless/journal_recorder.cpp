@@ -25,7 +25,8 @@ void JournalRecorder::press(const record::Press& press) {
     if (!inGame_) return;
     const std::string side = std::to_string(press.side) + " " + std::to_string(press.ply) + " ";
     if (press.kind == record::EntryKind::Move) {
-        std::string line = "record press " + side + std::to_string(press.usedMs) + " " + std::to_string(press.clockMs);
+        std::string line = "record press " + side + std::to_string(press.usedMs) + " " +
+                           std::to_string(press.clockMs);
         if (press.periods > 0) line += " periods=" + std::to_string(press.periods);
         if (press.movesLeft > 0) line += " block=" + std::to_string(press.movesLeft);
         journal_.add(line);
@@ -59,9 +60,7 @@ std::vector<record::Game> JournalRecorder::list(int offset, int limit) {
 
 std::optional<record::Game> JournalRecorder::load(std::int64_t id) {
     for (const record::Game& g : games_)
-        if (g.id == id) {
-            return g;
-        }
+        if (g.id == id) { return g; }
     return std::nullopt;
 }
 

@@ -32,8 +32,7 @@ inline constexpr std::int64_t kHeadlessEpochMs = 1'767'225'600'000;
 
 class JournalRecorder : public GameRecorder, public GameHistory {
 public:
-    explicit JournalRecorder(Journal& journal, MonotonicClock* clock = nullptr)
-        : journal_(journal), clock_(clock) {}
+    explicit JournalRecorder(Journal& journal, MonotonicClock* clock = nullptr) : journal_(journal), clock_(clock) {}
     void begin(const RecordedStart& start) override;
     void press(const record::Press& press) override;
     void end(const std::string& result, const std::string& reason) override;

@@ -16,7 +16,10 @@ char32_t decode(std::string_view s, std::size_t& i) {
         ++i;
         return b0;
     }
-    const std::size_t extra = b0 >= 0xC2 && b0 < 0xE0 ? 1 : b0 >= 0xE0 && b0 < 0xF0 ? 2 : b0 >= 0xF0 && b0 < 0xF5 ? 3 : 0;
+    const std::size_t extra = b0 >= 0xC2 && b0 < 0xE0   ? 1
+                              : b0 >= 0xE0 && b0 < 0xF0 ? 2
+                              : b0 >= 0xF0 && b0 < 0xF5 ? 3
+                                                        : 0;
     char32_t cp = b0 & (0x3Fu >> extra);
     bool ok = extra > 0 && s.size() - i > extra;
     for (std::size_t k = 1; ok && k <= extra; ++k) {
@@ -38,9 +41,9 @@ struct Block {
     const char* script;  // nullptr: right to left, a script the fonts lack anyway
 };
 constexpr Block kRightToLeftBlocks[] = {
-    {0x0590, 0x05FF, "Hebr"}, {0x0600, 0x06FF, "Arab"}, {0x0700, 0x074F, "Syrc"}, {0x0750, 0x077F, "Arab"},
-    {0x0780, 0x07BF, "Thaa"}, {0x07C0, 0x07FF, "Nkoo"}, {0x0800, 0x083F, "Samr"}, {0x0840, 0x085F, "Mand"},
-    {0x0860, 0x086F, "Syrc"}, {0x0870, 0x08FF, "Arab"}, {0xFB1D, 0xFB4F, "Hebr"}, {0xFB50, 0xFDFF, "Arab"},
+    {0x0590, 0x05FF, "Hebr"},    {0x0600, 0x06FF, "Arab"},    {0x0700, 0x074F, "Syrc"},   {0x0750, 0x077F, "Arab"},
+    {0x0780, 0x07BF, "Thaa"},    {0x07C0, 0x07FF, "Nkoo"},    {0x0800, 0x083F, "Samr"},   {0x0840, 0x085F, "Mand"},
+    {0x0860, 0x086F, "Syrc"},    {0x0870, 0x08FF, "Arab"},    {0xFB1D, 0xFB4F, "Hebr"},   {0xFB50, 0xFDFF, "Arab"},
     {0xFE70, 0xFEFE, "Arab"},  // FEFF, the byte order mark, is no letter of it
     {0x10800, 0x10FFF, nullptr}, {0x1E800, 0x1EDFF, nullptr}, {0x1EE00, 0x1EEFF, "Arab"}, {0x1EF00, 0x1EFFF, nullptr},
 };
@@ -92,18 +95,18 @@ void appendByScript(const Decoded& d, const std::vector<FriBidiCharType>& types,
         if (!current) {
             current = s;
         } else if (std::string_view(s) != current) {
-            pieces.push_back({d.starts[static_cast<std::size_t>(pieceStart)], d.starts[static_cast<std::size_t>(k)], rtl, current});
+            pieces.push_back({d.starts[static_cast<std::size_t>(pieceStart)], d.starts[static_cast<std::size_t>(k)],
+                              rtl, current});
             pieceStart = k;
             current = s;
         }
     }
     // Without a letter the run takes its block's script (Arabic-Indic digits).
     if (!current) current = scriptOf(d.chars[static_cast<std::size_t>(a)]);
-    pieces.push_back({d.starts[static_cast<std::size_t>(pieceStart)], d.starts[static_cast<std::size_t>(b)], rtl, current});
-    if (rtl)
-        out.insert(out.end(), pieces.rbegin(), pieces.rend());
-    else
-        out.insert(out.end(), pieces.begin(), pieces.end());
+    pieces.push_back(
+        {d.starts[static_cast<std::size_t>(pieceStart)], d.starts[static_cast<std::size_t>(b)], rtl, current});
+    if (rtl) out.insert(out.end(), pieces.rbegin(), pieces.rend());
+    else out.insert(out.end(), pieces.begin(), pieces.end());
 }
 }  // namespace
 

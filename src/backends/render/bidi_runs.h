@@ -22,7 +22,7 @@ struct TextRun {
 };
 
 struct VisualLine {
-    bool rtl = false;  // the paragraph's direction: where its logical end lies
+    bool rtl = false;           // the paragraph's direction: where its logical end lies
     std::vector<TextRun> runs;  // left to right; empty for empty text
 };
 

@@ -87,18 +87,20 @@ void paintChart(SDL_Renderer* renderer, const Chart& chart, const SDL_Rect& box,
     const float stroke = std::max(2.0f, float(std::min(box.w, box.h)) / 150.0f);
     if (chart.baseline >= 0) {
         setColor(renderer, chart.axisColor, opacity);
-        const SDL_Rect axis = spanned(float(box.x), m.y(chart.baseline) - 0.5f, float(box.x + box.w),
-                                      m.y(chart.baseline) + 0.5f);
+        const SDL_Rect axis =
+            spanned(float(box.x), m.y(chart.baseline) - 0.5f, float(box.x + box.w), m.y(chart.baseline) + 0.5f);
         SDL_RenderFillRect(renderer, &axis);
     }
     if (!chart.marks.empty()) {
         setColor(renderer, chart.markColor, opacity);
         for (float fx : chart.marks) {
-            const SDL_Rect mark = spanned(m.x(fx) - stroke / 2, float(box.y), m.x(fx) + stroke / 2, float(box.y + box.h));
+            const SDL_Rect mark =
+                spanned(m.x(fx) - stroke / 2, float(box.y), m.x(fx) + stroke / 2, float(box.y + box.h));
             SDL_RenderFillRect(renderer, &mark);
         }
     }
-    for (const Chart::Line& line : chart.lines) strokeLine(renderer, line.points, m, stroke, sdlColor(line.color, opacity));
+    for (const Chart::Line& line : chart.lines)
+        strokeLine(renderer, line.points, m, stroke, sdlColor(line.color, opacity));
 
     SDL_SetRenderDrawBlendMode(renderer, mode);
     SDL_RenderSetClipRect(renderer, hadClip ? &oldClip : nullptr);

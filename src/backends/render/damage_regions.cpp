@@ -23,8 +23,9 @@ int area(const SDL_Rect& r) { return r.w * r.h; }
 
 }  // namespace
 
-std::vector<SDL_Rect> damageRegions(const std::vector<DrawItem>& items, const std::unordered_map<ObjectId, DrawItem>& drawn,
-                                    int w, int h, const NarrowerChange& narrower) {
+std::vector<SDL_Rect> damageRegions(const std::vector<DrawItem>& items,
+                                    const std::unordered_map<ObjectId, DrawItem>& drawn, int w, int h,
+                                    const NarrowerChange& narrower) {
     SDL_Rect screen{0, 0, w, h};
     std::vector<SDL_Rect> regions;
     auto add = [&](const SDL_Rect& r) {
@@ -50,7 +51,8 @@ std::vector<SDL_Rect> damageRegions(const std::vector<DrawItem>& items, const st
     }
     if (seen != drawn.size()) {
         for (const auto& [id, old] : drawn) {
-            bool still = std::any_of(items.begin(), items.end(), [&, id = id](const DrawItem& i) { return i.id == id; });
+            bool still =
+                std::any_of(items.begin(), items.end(), [&, id = id](const DrawItem& i) { return i.id == id; });
             if (!still) add(old.box);
         }
     }

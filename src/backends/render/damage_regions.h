@@ -18,7 +18,8 @@ namespace tw {
 using NarrowerChange = std::function<std::optional<SDL_Rect>(const DrawItem& now, const DrawItem& before)>;
 
 // `drawn`: the items as last painted, by id. Empty when nothing changed.
-std::vector<SDL_Rect> damageRegions(const std::vector<DrawItem>& items, const std::unordered_map<ObjectId, DrawItem>& drawn,
-                                    int w, int h, const NarrowerChange& narrower = {});
+std::vector<SDL_Rect> damageRegions(const std::vector<DrawItem>& items,
+                                    const std::unordered_map<ObjectId, DrawItem>& drawn, int w, int h,
+                                    const NarrowerChange& narrower = {});
 
 }  // namespace tw

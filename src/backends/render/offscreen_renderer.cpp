@@ -54,7 +54,7 @@ bool OffscreenRenderer::render(Engine& engine, int w, int h, RgbImage& out) {
 }
 
 std::function<bool(Engine&, int, int, RgbImage&)> makeOffscreenRasteriser(const PictureSource& pictures,
-                                                                       SceneColors colors) {
+                                                                          SceneColors colors) {
     auto renderer = std::make_shared<OffscreenRenderer>(pictures, colors);
     return [renderer](Engine& engine, int w, int h, RgbImage& out) { return renderer->render(engine, w, h, out); };
 }

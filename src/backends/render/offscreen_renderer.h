@@ -35,7 +35,7 @@ private:
 
 // A rasteriser for the headless driver that owns its own OffscreenRenderer.
 std::function<bool(Engine&, int, int, RgbImage&)> makeOffscreenRasteriser(const PictureSource& pictures,
-                                                                       SceneColors colors = {});
+                                                                          SceneColors colors = {});
 
 // The same through one OffscreenRenderer per thread (made again when another
 // source is handed in), for rasterisers copied to several threads.

@@ -9,12 +9,12 @@
 namespace tw {
 
 struct SceneColors {
-    Color clear{18, 20, 24, 255};          // where no object is drawn
-    Color lightInk{240, 240, 240, 255};    // field text on dark backgrounds
-    Color darkInk{28, 30, 36, 255};        // field text on light backgrounds
+    Color clear{18, 20, 24, 255};            // where no object is drawn
+    Color lightInk{240, 240, 240, 255};      // field text on dark backgrounds
+    Color darkInk{28, 30, 36, 255};          // field text on light backgrounds
     Color fieldBackground{34, 38, 46, 255};  // a field without an image of its own
     Color caret{232, 168, 56, 255};
-    Color focusRing{232, 168, 56, 255};    // around the control Tab moved to
+    Color focusRing{232, 168, 56, 255};  // around the control Tab moved to
 
     bool operator==(const SceneColors&) const = default;
 };

@@ -119,8 +119,17 @@ std::uint64_t itemDigest(const DrawItem& item) {
     d.add(item.turned).add(item.opacity).add(item.pressed).add(item.focused).add(item.keyFocused);
     if (o.image) d.add(o.image->color).add(o.image->picture).add(o.image->corner);
     if (o.chart) d.add(chartDigest(*o.chart));
-    d.add(item.face.has_value()).add(item.face.value_or(Color{})).add(item.ink.has_value()).add(item.ink.value_or(Color{}));
-    if (o.label) d.add(item.text).add(o.label->color).add(o.label->size).add(o.label->align).add(o.label->bold).add(o.label->wraps);
+    d.add(item.face.has_value())
+        .add(item.face.value_or(Color{}))
+        .add(item.ink.has_value())
+        .add(item.ink.value_or(Color{}));
+    if (o.label)
+        d.add(item.text)
+            .add(o.label->color)
+            .add(o.label->size)
+            .add(o.label->align)
+            .add(o.label->bold)
+            .add(o.label->wraps);
     if (o.inputField)
         d.add(item.fieldText).add(item.placeholder).add(item.caretAt).add(item.selectionStart).add(item.selectionEnd);
     return d.value();
@@ -169,23 +178,22 @@ std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState&
                 item.box = toPixels(apply(t, r));
                 item.turned = turns % 2 == 1;
                 item.opacity = opacity * (disabled ? kDisabledOpacity : 1.0f);
-                item.pressed = o.button && std::find(state.pressed.begin(), state.pressed.end(), o.id()) != state.pressed.end();
+                item.pressed = o.button &&
+                               std::find(state.pressed.begin(), state.pressed.end(), o.id()) != state.pressed.end();
                 item.disabled = disabled;
                 item.focused = o.inputField && state.focused == o.id();
                 item.keyFocused = state.keyFocus == o.id();
                 item.face = face;
                 item.ink = ink;
                 if (o.label) {
-                    if (o.drawnLabelText)
-                        item.text = visibleLabelText(o.drawnLabelText(), item.box.w, item.box.h);
+                    if (o.drawnLabelText) item.text = visibleLabelText(o.drawnLabelText(), item.box.w, item.box.h);
                     else if (o.label->wraps) {
                         // Lines of its own make: as much as that many full lines hold.
                         bool cut = false;
                         const std::size_t room = (static_cast<std::size_t>(std::max(item.box.w, 0)) + 1) *
                                                  (static_cast<std::size_t>(std::max(item.box.h, 0)) / 4 + 1);
                         item.text = leadingCodePoints(o.label->text, room, cut);
-                    } else
-                        item.text = visibleLabelText(o.label->text, item.box.w, item.box.h);
+                    } else item.text = visibleLabelText(o.label->text, item.box.w, item.box.h);
                 }
                 if (o.inputField) {
                     // The caret is at the end: no more than the box's width in

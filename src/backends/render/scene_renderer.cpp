@@ -119,8 +119,7 @@ void SceneRenderer::draw(const std::vector<SDL_Rect>& regions) {
                 first = i;
                 break;
             }
-        if (first == 0 && !(items_.size() && coversOpaquely(items_[0], region)))
-            fill(region, colors_.clear, 1.0f);
+        if (first == 0 && !(items_.size() && coversOpaquely(items_[0], region))) fill(region, colors_.clear, 1.0f);
         for (std::size_t i = first; i < items_.size(); ++i)
             if (intersects(items_[i].box, region)) drawItem(items_[i], region);
     }
@@ -294,10 +293,8 @@ bool SceneRenderer::planGlyphLine(const DrawItem& item, GlyphPlan& plan) {
         plan.glyphs.emplace_back(c, at);
         SDL_Rect shown;
         if (SDL_IntersectRect(&at, &box, &shown)) {
-            if (plan.ink.w > 0)
-                SDL_UnionRect(&plan.ink, &shown, &plan.ink);
-            else
-                plan.ink = shown;
+            if (plan.ink.w > 0) SDL_UnionRect(&plan.ink, &shown, &plan.ink);
+            else plan.ink = shown;
         }
     }
     return true;
@@ -320,7 +317,8 @@ std::optional<SDL_Rect> SceneRenderer::changedFigures(const DrawItem& now, const
     // old ink and the new.
     if (!now.object->label || !SDL_RectEquals(&now.box, &before.box)) return std::nullopt;
     auto drawn = inkDrawn_.find(now.id);
-    if (drawn == inkDrawn_.end() || drawn->second.text != before.text || !SDL_RectEquals(&drawn->second.box, &before.box))
+    if (drawn == inkDrawn_.end() || drawn->second.text != before.text ||
+        !SDL_RectEquals(&drawn->second.box, &before.box))
         return std::nullopt;
     DrawItem sameButText = now;
     sameButText.text = before.text;
@@ -328,10 +326,8 @@ std::optional<SDL_Rect> SceneRenderer::changedFigures(const DrawItem& now, const
     GlyphPlan plan;
     if (!planGlyphLine(now, plan)) return std::nullopt;
     SDL_Rect both = drawn->second.ink;
-    if (both.w <= 0)
-        both = plan.ink;
-    else if (plan.ink.w > 0)
-        SDL_UnionRect(&both, &plan.ink, &both);
+    if (both.w <= 0) both = plan.ink;
+    else if (plan.ink.w > 0) SDL_UnionRect(&both, &plan.ink, &both);
     return both;
 }
 
@@ -357,11 +353,13 @@ SDL_Rect inkBounds(const SDL_Surface& s) {
 SDL_Surface* cutToInk(SDL_Surface* s, SDL_Rect& ink) {
     ink = {};
     if (!s) return nullptr;
-    SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* argb =
+        s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     if (argb != s) SDL_FreeSurface(s);
     if (!argb) return nullptr;
     ink = inkBounds(*argb);
-    SDL_Surface* cut = ink.w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, ink.w, ink.h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    SDL_Surface* cut = ink.w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, ink.w, ink.h, 32, SDL_PIXELFORMAT_ARGB8888)
+                                 : nullptr;
     if (cut) {
         SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(argb, &ink, cut, nullptr);
@@ -372,11 +370,13 @@ SDL_Surface* cutToInk(SDL_Surface* s, SDL_Rect& ink) {
 }  // namespace
 
 const TextureCache::Entry* SceneRenderer::glyph(char c, int px, bool bold, Color tint, bool turned) {
-    std::string key = "g:" + std::to_string(px) + (bold ? ":b" : ":r") + TextureCache::lookKey(tint, turned) + ":" + c;
+    std::string key = "g:" + std::to_string(px) + (bold ? ":b" : ":r") + TextureCache::lookKey(tint, turned) + ":" +
+                      c;
     if (const TextureCache::Entry* e = cache_.find(key)) return drawable(e);
     TTF_Font* font = fonts_.font(px, bold);
     SDL_Surface* whole =
-        font ? TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), SDL_Color{tint.r, tint.g, tint.b, tint.a}) : nullptr;
+        font ? TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), SDL_Color{tint.r, tint.g, tint.b, tint.a})
+             : nullptr;
     SDL_Rect ink;
     SDL_Surface* cut = cutToInk(whole, ink);
     TextureCache::Entry* e = cache_.remember(std::move(key), cut, Color{255, 255, 255, 255}, turned);
@@ -446,7 +446,8 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
                 if (item.caretAt != std::string::npos) caretInText = xAt(item.caretAt);
                 if (item.selectionEnd > item.selectionStart) {
                     const int x0 = xAt(item.selectionStart), x1 = xAt(item.selectionEnd);
-                    SDL_Rect sel{inner.x + x0, box.y + (box.h - std::max(2, px)) / 2 - 1, x1 - x0, std::max(2, px) + 2};
+                    SDL_Rect sel{inner.x + x0, box.y + (box.h - std::max(2, px)) / 2 - 1, x1 - x0,
+                                 std::max(2, px) + 2};
                     if (item.turned) sel.x = inner.x + innerW - (sel.x - inner.x) - sel.w;
                     fill(sel, Color{colors_.caret.r, colors_.caret.g, colors_.caret.b, 90}, item.opacity);
                 }
@@ -468,10 +469,13 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     }
     if (item.focused) {
         const int caretW = std::max(2, box.h / 24);
-        int caretX = placeholder ? 0 : caretInText ? *caretInText : rightToLeft ? std::max(0, innerW - textW - caretW) : textW;
+        int caretX = placeholder   ? 0
+                     : caretInText ? *caretInText
+                     : rightToLeft ? std::max(0, innerW - textW - caretW)
+                                   : textW;
         int caretH = std::max(2, px);
-        SDL_Rect caret{inner.x + std::min(caretX, std::max(0, innerW - 2)), box.y + (box.h - caretH) / 2,
-                       caretW, caretH};
+        SDL_Rect caret{inner.x + std::min(caretX, std::max(0, innerW - 2)), box.y + (box.h - caretH) / 2, caretW,
+                       caretH};
         if (item.turned) caret.x = inner.x + innerW - (caret.x - inner.x) - caret.w;
         fill(caret, colors_.caret, item.opacity);
     }
@@ -494,10 +498,8 @@ const TextureCache::Entry* SceneRenderer::fieldEnd(const std::string& shown, int
             // Find the largest k whose end is still at least innerW wide.
             while (lo + 1 < hi) {
                 std::size_t mid = (lo + hi) / 2;
-                if (measureLine(font, all.substr(starts[mid]), w, h) && w >= innerW)
-                    lo = mid;
-                else
-                    hi = mid;
+                if (measureLine(font, all.substr(starts[mid]), w, h) && w >= innerW) lo = mid;
+                else hi = mid;
             }
         }
         s = renderLine(font, all.substr(starts[lo]), SDL_Color{tint.r, tint.g, tint.b, tint.a});
@@ -508,7 +510,8 @@ const TextureCache::Entry* SceneRenderer::fieldEnd(const std::string& shown, int
 const TextureCache::Entry* SceneRenderer::picture(const std::string& name, int w, int h, Color tint, bool turned) {
     PictureRaster raster;
     if (!pictures_.tintable(name)) tint = Color{255, 255, 255, tint.a};
-    std::string key = "p:" + name + ":" + std::to_string(w) + "x" + std::to_string(h) + TextureCache::lookKey(tint, turned);
+    std::string key = "p:" + name + ":" + std::to_string(w) + "x" + std::to_string(h) +
+                      TextureCache::lookKey(tint, turned);
     if (const TextureCache::Entry* c = cache_.find(key)) return drawable(c);
     if (!pictures_.raster(name, w, h, raster)) return nullptr;
     return drawable(cache_.remember(std::move(key), surfaceFrom(raster), tint, turned));
@@ -524,10 +527,11 @@ const TextureCache::Entry* SceneRenderer::rounded(int w, int h, int radius, Colo
 }
 
 const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, bool bold, int wrap, Align align,
-                                                 int maxW, int maxH, Color tint, bool turned, bool wraps) {
-    std::string key = "t:" + std::to_string(px) + ":" + (bold ? "b" : "r") + (wraps ? "w" : "") + ":" + std::to_string(wrap) + ":" +
-                      std::to_string(static_cast<int>(align)) + ":" + std::to_string(maxW) + "x" +
-                      std::to_string(maxH) + TextureCache::lookKey(tint, turned) + ":" + str;
+                                               int maxW, int maxH, Color tint, bool turned, bool wraps) {
+    std::string key = "t:" + std::to_string(px) + ":" + (bold ? "b" : "r") + (wraps ? "w" : "") + ":" +
+                      std::to_string(wrap) + ":" + std::to_string(static_cast<int>(align)) + ":" +
+                      std::to_string(maxW) + "x" + std::to_string(maxH) + TextureCache::lookKey(tint, turned) + ":" +
+                      str;
     if (const TextureCache::Entry* c = cache_.find(key)) return drawable(c);
     // Set in its colour by SDL_ttf: no tint pass over the pixels afterwards.
     const SDL_Color ink{tint.r, tint.g, tint.b, tint.a};
@@ -548,7 +552,7 @@ const TextureCache::Entry* SceneRenderer::text(const std::string& str, int px, b
         auto render = [&](int size) -> SDL_Surface* {
             TTF_Font* font = fonts_.font(size, bold);
             if (!font) return nullptr;
-            TTF_SetFontWrappedAlign(font, align == Align::Left     ? TTF_WRAPPED_ALIGN_LEFT
+            TTF_SetFontWrappedAlign(font, align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                           : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                   : TTF_WRAPPED_ALIGN_CENTER);
             return TTF_RenderUTF8_Blended_Wrapped(font, str.c_str(), ink, static_cast<Uint32>(std::max(wrap, 1)));

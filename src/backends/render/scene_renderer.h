@@ -75,7 +75,7 @@ private:
     // line has to be set whole (cut behind an ellipsis, a glyph missing).
     struct GlyphPlan {
         std::vector<std::pair<const TextureCache::Entry*, SDL_Rect>> glyphs;  // where each goes
-        SDL_Rect ink{};  // all of them, within the box
+        SDL_Rect ink{};                                                       // all of them, within the box
         int lineW = 0, lineH = 0;
     };
     bool planGlyphLine(const DrawItem& item, GlyphPlan& plan);
@@ -93,8 +93,8 @@ private:
     // A field's text as drawn: its end, as much as fills innerW, in px.
     const TextureCache::Entry* fieldEnd(const std::string& shown, int px, int innerW, Color tint, bool turned);
     // `wraps`: breaks between words at `wrap` pixels (see Label::wraps).
-    const TextureCache::Entry* text(const std::string& text, int px, bool bold, int wrap, Align align, int maxW, int maxH,
-                       Color tint, bool turned, bool wraps = false);
+    const TextureCache::Entry* text(const std::string& text, int px, bool bold, int wrap, Align align, int maxW,
+                                    int maxH, Color tint, bool turned, bool wraps = false);
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;

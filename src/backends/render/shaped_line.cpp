@@ -96,8 +96,7 @@ SDL_Surface* renderLine(TTF_Font* font, std::string_view utf8, SDL_Color ink, Li
                 if (copyable && y < piece->h)
                     std::memcpy(to, static_cast<const Uint8*>(piece->pixels) + y * piece->pitch,
                                 static_cast<std::size_t>(piece->w) * 4);
-                else
-                    std::fill(to, to + piece->w, clear);
+                else std::fill(to, to + piece->w, clear);
             }
             if (!copyable) {
                 SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
@@ -115,7 +114,8 @@ int caretX(TTF_Font* font, std::string_view utf8, std::size_t byteOffset, LineDi
     if (!font) return 0;
     byteOffset = std::min(byteOffset, utf8.size());
     // Inside a character: before it, as a cut character would measure as another.
-    while (byteOffset > 0 && byteOffset < utf8.size() && (static_cast<unsigned char>(utf8[byteOffset]) & 0xC0) == 0x80)
+    while (byteOffset > 0 && byteOffset < utf8.size() &&
+           (static_cast<unsigned char>(utf8[byteOffset]) & 0xC0) == 0x80)
         --byteOffset;
     int w = 0, h = 0;
     if (!hasRightToLeft(utf8)) return size(font, utf8.substr(0, byteOffset), w, h) ? w : 0;

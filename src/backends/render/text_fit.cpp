@@ -39,10 +39,8 @@ TextFit fitLine(TextMeasure& measure, const std::string& text, int px, bool bold
         std::size_t mid = (lo + hi + 1) / 2;
         int w = 0, h = 0;
         measure.measure(text.substr(0, starts[mid]) + kEllipsis, fit.px, bold, w, h);
-        if (w <= maxW)
-            lo = mid;
-        else
-            hi = mid - 1;
+        if (w <= maxW) lo = mid;
+        else hi = mid - 1;
     }
     fit.text = text.substr(0, starts[lo]);
     while (!fit.text.empty() && fit.text.back() == ' ') fit.text.pop_back();

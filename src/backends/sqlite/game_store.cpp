@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace tw {
 
@@ -35,7 +35,8 @@ constexpr const char* kGamesTable =
     " control TEXT NOT NULL, white TEXT NOT NULL, black TEXT NOT NULL, result TEXT, reason TEXT, owner TEXT";
 constexpr const char* kPressesTable =
     " game INTEGER NOT NULL, seq INTEGER NOT NULL, ply INTEGER NOT NULL, kind INTEGER NOT NULL DEFAULT 0,"
-    " side INTEGER NOT NULL, used_ms INTEGER NOT NULL, clock_ms INTEGER NOT NULL, added_ms INTEGER NOT NULL DEFAULT 0,"
+    " side INTEGER NOT NULL, used_ms INTEGER NOT NULL, clock_ms INTEGER NOT NULL, added_ms INTEGER NOT NULL DEFAULT "
+    "0,"
     " periods INTEGER NOT NULL DEFAULT 0, moves_left INTEGER NOT NULL DEFAULT 0,"
     " clock_before_ms INTEGER NOT NULL DEFAULT 0, moves_before INTEGER NOT NULL DEFAULT 0,"
     " moves_after INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(game, seq)";
@@ -58,8 +59,8 @@ std::string migrateFrom(std::int64_t version) {
            "CREATE TABLE presses_3(" + kPressesTable + ") WITHOUT ROWID;" +
            "INSERT INTO presses_3(game, seq, ply, kind, side, used_ms, clock_ms, added_ms)"
            " SELECT game, ply, ply, 0, side, used_ms, clock_ms, added_ms FROM presses;"
-           "DROP TABLE presses; ALTER TABLE presses_3 RENAME TO presses;" + kMoveIndex +
-           "PRAGMA user_version = 3;";
+           "DROP TABLE presses; ALTER TABLE presses_3 RENAME TO presses;" +
+           kMoveIndex + "PRAGMA user_version = 3;";
     return sql;
 }
 
@@ -215,13 +216,12 @@ std::string GameStore::readableWhy() {
 }
 
 void GameStore::openOrRecover() {
-    const Opened opened = store_file::openRecovering(
-        [this] { return open(); }, [this] { close(); },
-        [this] {
-            moveAside();
-            return !movedAsideTo_.empty();
-        },
-        db_);
+    const Opened opened = store_file::openRecovering([this] { return open(); }, [this] { close(); },
+                                                     [this] {
+                                                         moveAside();
+                                                         return !movedAsideTo_.empty();
+                                                     },
+                                                     db_);
     if (opened == Opened::Ok) return;
     if (opened == Opened::Damaged) {
         goWithoutHistory("is damaged");
@@ -283,7 +283,8 @@ GameStore::Opened GameStore::open() {
         &mode, &message);
     sqlite3_free(message);
     if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
-    if (mode != "wal") std::fprintf(stderr, "tockwise: games file %s runs without WAL (%s)\n", path_.c_str(), mode.c_str());
+    if (mode != "wal")
+        std::fprintf(stderr, "tockwise: games file %s runs without WAL (%s)\n", path_.c_str(), mode.c_str());
     if (!exec("PRAGMA synchronous=FULL", rc)) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
 
     if (version != kSchemaVersion) {
@@ -323,11 +324,14 @@ GameStore::Opened GameStore::checkVersion(std::int64_t& version) {
     // tables lost those keys would take games it can never give back.
     const char* second = version >= 3 ? "seq" : "ply";
     std::int64_t gameKey = 0, pressKey = 0;
-    rc = queryInt(db_, "SELECT count(*) FROM pragma_table_info('games') WHERE name = 'id' AND pk = 1"
-                       " AND upper(type) = 'INTEGER'", gameKey);
-    const std::string pressKeySql = std::string("SELECT count(*) FROM pragma_table_info('presses')"
-                                                " WHERE (name = 'game' AND pk = 1) OR (name = '") + second +
-                                    "' AND pk = 2)";
+    rc = queryInt(db_,
+                  "SELECT count(*) FROM pragma_table_info('games') WHERE name = 'id' AND pk = 1"
+                  " AND upper(type) = 'INTEGER'",
+                  gameKey);
+    const std::string pressKeySql = std::string(
+                                        "SELECT count(*) FROM pragma_table_info('presses')"
+                                        " WHERE (name = 'game' AND pk = 1) OR (name = '") +
+                                    second + "' AND pk = 2)";
     if (rc == SQLITE_OK) rc = queryInt(db_, pressKeySql.c_str(), pressKey);
     if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
     return gameKey == 1 && pressKey == 2 ? Opened::Ok : Opened::Damaged;
@@ -511,8 +515,9 @@ bool GameStore::flush() {
             }
             troubleWhy_ = (rc & 0xff) == SQLITE_FULL ? "the disk is full" : sqlite3_errstr(rc);
             if (!reportedTrouble_)
-                std::fprintf(stderr, "tockwise: games file %s could not be written (%s); the record is kept and"
-                                     " written when the file takes it\n",
+                std::fprintf(stderr,
+                             "tockwise: games file %s could not be written (%s); the record is kept and"
+                             " written when the file takes it\n",
                              path_.c_str(), lastError().c_str());
             reportedTrouble_ = true;
             return false;
@@ -650,8 +655,9 @@ std::optional<record::Game> GameStore::load(std::int64_t id) {
     int skipped = 0;
     if (rc == SQLITE_DONE && game) {
         const char* select =
-            version_ >= 3 ? "SELECT side, ply, used_ms, clock_ms, added_ms, kind, periods, moves_left, clock_before_ms,"
-                            " moves_before, moves_after FROM presses WHERE game = ?1 ORDER BY seq"
+            version_ >= 3
+                ? "SELECT side, ply, used_ms, clock_ms, added_ms, kind, periods, moves_left, clock_before_ms,"
+                  " moves_before, moves_after FROM presses WHERE game = ?1 ORDER BY seq"
             : version_ == 2 ? "SELECT side, ply, used_ms, clock_ms, added_ms, 0, 0, 0, 0, 0, 0 FROM presses"
                               " WHERE game = ?1 ORDER BY ply"
                             : "SELECT side, ply, used_ms, clock_ms, 0, 0, 0, 0, 0, 0, 0 FROM presses"
@@ -688,10 +694,10 @@ std::optional<record::Press> GameStore::pressFromRow(sqlite3_stmt* stmt) {
     };
     std::int64_t side, ply, used, clock, added, kind, periods, movesLeft, before, movesBefore, movesAfter;
     constexpr std::int64_t kMaxMs = std::int64_t(1) << 50;  // about 35,000 years
-    if (!in(0, 1, 2, side) || !in(1, 0, kMaxPlies, ply) || !in(2, 0, kMaxMs, used) || !in(3, -kMaxMs, kMaxMs, clock) ||
-        !in(4, 0, kMaxMs, added) || !in(5, 0, 2, kind) || !in(6, 0, kMaxPlies, periods) ||
-        !in(7, 0, kMaxPlies, movesLeft) || !in(8, -kMaxMs, kMaxMs, before) || !in(9, 0, kMaxPlies, movesBefore) ||
-        !in(10, 0, kMaxPlies, movesAfter))
+    if (!in(0, 1, 2, side) || !in(1, 0, kMaxPlies, ply) || !in(2, 0, kMaxMs, used) ||
+        !in(3, -kMaxMs, kMaxMs, clock) || !in(4, 0, kMaxMs, added) || !in(5, 0, 2, kind) ||
+        !in(6, 0, kMaxPlies, periods) || !in(7, 0, kMaxPlies, movesLeft) || !in(8, -kMaxMs, kMaxMs, before) ||
+        !in(9, 0, kMaxPlies, movesBefore) || !in(10, 0, kMaxPlies, movesAfter))
         return std::nullopt;
     record::Press p;
     p.side = int(side);

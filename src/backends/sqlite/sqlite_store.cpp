@@ -5,12 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 
 namespace tw {
 
@@ -57,13 +57,12 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path)
         return;
     }
     makeParentDirs(path_);
-    const Opened opened = store_file::openRecovering(
-        [this] { return open(); }, [this] { close(); },
-        [this] {
-            moveAside();
-            return !movedAsideTo_.empty();
-        },
-        db_);
+    const Opened opened = store_file::openRecovering([this] { return open(); }, [this] { close(); },
+                                                     [this] {
+                                                         moveAside();
+                                                         return !movedAsideTo_.empty();
+                                                     },
+                                                     db_);
     if (opened == Opened::Ok) return;
     if (opened == Opened::Damaged) {
         goMemoryOnly("is damaged");
@@ -74,9 +73,10 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path)
     // A sound file that can't be written (read-only, a full disk) still holds
     // the players' names and budgets: use them, say once they stay as they are.
     if (isNonEmptyFile(path_) && loadReadOnly()) {
-        std::fprintf(stderr,
-                     "tockwise: preferences file %s cannot be written (%s); using what it holds, changes won't be saved\n",
-                     path_.c_str(), why.c_str());
+        std::fprintf(
+            stderr,
+            "tockwise: preferences file %s cannot be written (%s); using what it holds, changes won't be saved\n",
+            path_.c_str(), why.c_str());
         reportedFailure_ = true;
         readOnly_ = true;
         return;
@@ -90,8 +90,7 @@ bool SqlitePreferenceStore::loadReadOnly() {
         // The full check: rows out of key order pass quick_check, and then an
         // upsert adds a second row for a key and a later run reads the old one.
         std::string check;
-        bool ok = store_file::integrityCheck(db_, check) == SQLITE_OK && check == "ok" &&
-                  loadCache() == Opened::Ok;
+        bool ok = store_file::integrityCheck(db_, check) == SQLITE_OK && check == "ok" && loadCache() == Opened::Ok;
         db_ = nullptr;
         return ok;
     });
@@ -107,7 +106,8 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::open() {
     std::string mode;
     int rc = queryText(db_, "PRAGMA journal_mode=WAL", mode);
     if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
-    if (mode != "wal") std::fprintf(stderr, "tockwise: preferences file %s runs without WAL (%s)\n", path_.c_str(), mode.c_str());
+    if (mode != "wal")
+        std::fprintf(stderr, "tockwise: preferences file %s runs without WAL (%s)\n", path_.c_str(), mode.c_str());
     rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
@@ -133,7 +133,8 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::loadCache() {
         int type = sqlite3_column_type(select, 2);
         if (kind == kIntKind && type == SQLITE_INTEGER) {
             sqlite3_int64 value = sqlite3_column_int64(select, 2);
-            if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max())
+            if (value >= std::numeric_limits<std::int32_t>::min() &&
+                value <= std::numeric_limits<std::int32_t>::max())
                 cache_.setInt(key, static_cast<std::int32_t>(value));
             else ++ignored;
         } else if (kind == kStringKind && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
@@ -170,7 +171,8 @@ void SqlitePreferenceStore::moveAside() {
         return;
     }
     movedAsideTo_ = aside;
-    std::fprintf(stderr, "tockwise: preferences file %s was damaged; kept it as %s and started with empty preferences\n",
+    std::fprintf(stderr,
+                 "tockwise: preferences file %s was damaged; kept it as %s and started with empty preferences\n",
                  path_.c_str(), aside.c_str());
 }
 
@@ -185,7 +187,8 @@ void SqlitePreferenceStore::setInt(std::string_view key, std::int32_t value) {
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, kIntKind);
     sqlite3_bind_int(upsert_, 3, value);
-    if (persist() && traceWrites_) std::fprintf(stderr, "tockwise-trace: stored int %.*s=%d\n", int(key.size()), key.data(), value);
+    if (persist() && traceWrites_)
+        std::fprintf(stderr, "tockwise-trace: stored int %.*s=%d\n", int(key.size()), key.data(), value);
 }
 
 void SqlitePreferenceStore::setString(std::string_view key, std::string_view value) {
@@ -197,8 +200,8 @@ void SqlitePreferenceStore::setString(std::string_view key, std::string_view val
     sqlite3_bind_int(upsert_, 2, kStringKind);
     sqlite3_bind_text(upsert_, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
     if (persist() && traceWrites_)
-        std::fprintf(stderr, "tockwise-trace: stored string %.*s=%.*s\n", int(key.size()), key.data(), int(value.size()),
-                     value.data());
+        std::fprintf(stderr, "tockwise-trace: stored string %.*s=%.*s\n", int(key.size()), key.data(),
+                     int(value.size()), value.data());
 }
 
 bool SqlitePreferenceStore::persist() {

@@ -3,16 +3,16 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <pwd.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <random>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <pwd.h>
-#include <unistd.h>
+#include <random>
+#include <thread>
 
 namespace tw::store_file {
 
@@ -92,8 +92,8 @@ std::string moveAside(const std::string& path) {
 
 Opened openChecked(const std::string& path, sqlite3*& db, bool& readOnlyFile) {
     readOnlyFile = false;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return isDamage(rc) ? Opened::Damaged : Opened::Failed;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backends/web/js_imports.h"
-#include "engine/component.h"
 #include "backends/render/damage_regions.h"
 #include "backends/render/text_fit.h"
+#include "backends/web/js_imports.h"
+#include "engine/component.h"
 
 namespace tw {
 
@@ -56,7 +56,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 }  // namespace
 
-CanvasWindow::CanvasWindow(const PictureSource& pictures, SceneColors colors) : pictures_(pictures), colors_(colors) {}
+CanvasWindow::CanvasWindow(const PictureSource& pictures, SceneColors colors)
+    : pictures_(pictures), colors_(colors) {}
 
 void CanvasWindow::resize(int w, int h) {
     width_ = std::max(1, w);
@@ -74,10 +75,8 @@ void CanvasWindow::draw(Engine& engine) {
     state.focused = focused_;
     items_ = layoutScene(engine, width_, height_, state);
     std::vector<SDL_Rect> regions;
-    if (wholeNeeded_)
-        regions.push_back(SDL_Rect{0, 0, width_, height_});
-    else
-        regions = damageRegions(items_, drawn_, width_, height_);
+    if (wholeNeeded_) regions.push_back(SDL_Rect{0, 0, width_, height_});
+    else regions = damageRegions(items_, drawn_, width_, height_);
     wholeNeeded_ = false;
     if (regions.empty()) {
         ++stats_.skipped;
@@ -144,10 +143,8 @@ void CanvasWindow::paintImage(const DrawItem& item) {
         return;
     }
     const int radius = cornerRadius(image, box);
-    if (radius >= 1)
-        tw_js_fill_round_rect(box.x, box.y, box.w, box.h, radius, rgba(color), item.opacity);
-    else
-        tw_js_fill_rect(box.x, box.y, box.w, box.h, rgba(color), item.opacity);
+    if (radius >= 1) tw_js_fill_round_rect(box.x, box.y, box.w, box.h, radius, rgba(color), item.opacity);
+    else tw_js_fill_rect(box.x, box.y, box.w, box.h, rgba(color), item.opacity);
 }
 
 void CanvasWindow::paintLabel(const DrawItem& item) {
@@ -179,7 +176,8 @@ void CanvasWindow::paintLabel(const DrawItem& item) {
             totalH += h;
         }
         if (attempt >= 3 || (totalW <= box.w && totalH <= box.h) || px <= kMinLegiblePx) break;
-        const float f = std::min(float(box.w) / float(std::max(totalW, 1)), float(box.h) / float(std::max(totalH, 1)));
+        const float f =
+            std::min(float(box.w) / float(std::max(totalW, 1)), float(box.h) / float(std::max(totalH, 1)));
         px = std::max(kMinLegiblePx, static_cast<int>(px * std::min(f, 0.95f)));
     }
     // The paragraph is placed as one line of totalW x totalH, each line
@@ -219,7 +217,8 @@ void CanvasWindow::paintField(const DrawItem& item) {
         // The end of a long text stays in view, where the caret is.
         const int x = box.x + pad + std::min(0, innerW - textW);
         int offY = (box.h - textH) / 2;
-        tw_js_draw_text(item.fieldText.c_str(), px, 0, item.turned ? box.x + box.w - pad - std::min(textW, innerW) : x,
+        tw_js_draw_text(item.fieldText.c_str(), px, 0,
+                        item.turned ? box.x + box.w - pad - std::min(textW, innerW) : x,
                         box.y + (item.turned ? box.h - offY - textH : offY), textW, textH,
                         rgba(item.placeholder ? muted : ink), item.opacity, item.turned ? 1 : 0);
     }
@@ -250,8 +249,10 @@ void CanvasWindow::paintChart(const DrawItem& item) {
     for (const Chart::Bar& b : chart.bars) span(mx(b.x), my(b.y0), mx(b.x + b.w), my(b.y1), b.color);
     const float stroke = std::max(2.0f, float(std::min(box.w, box.h)) / 150.0f);
     if (chart.baseline >= 0)
-        span(float(box.x), my(chart.baseline) - 0.5f, float(box.x + box.w), my(chart.baseline) + 0.5f, chart.axisColor);
-    for (float fx : chart.marks) span(mx(fx) - stroke / 2, float(box.y), mx(fx) + stroke / 2, float(box.y + box.h), chart.markColor);
+        span(float(box.x), my(chart.baseline) - 0.5f, float(box.x + box.w), my(chart.baseline) + 0.5f,
+             chart.axisColor);
+    for (float fx : chart.marks)
+        span(mx(fx) - stroke / 2, float(box.y), mx(fx) + stroke / 2, float(box.y + box.h), chart.markColor);
     for (const Chart::Line& line : chart.lines) {
         // One quad a segment, lengthened by half the width so the joins close.
         const float half = stroke / 2;

@@ -13,11 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/render/scene_colors.h"
+#include "backends/render/scene_layout.h"
 #include "backends/web/canvas_measure.h"
 #include "engine/engine.h"
 #include "engine/picture_source.h"
-#include "backends/render/scene_colors.h"
-#include "backends/render/scene_layout.h"
 
 namespace tw {
 

@@ -17,8 +17,8 @@ void tw_js_fill_rect(int x, int y, int w, int h, std::uint32_t rgba, float opaci
 void tw_js_fill_round_rect(int x, int y, int w, int h, int radius, std::uint32_t rgba, float opacity);
 // One line of text with its box's top-left at (x, y) and size w x h as
 // measured; turned: rotated by 180 degrees about the box's centre.
-void tw_js_draw_text(const char* text, int px, int bold, int x, int y, int w, int h, std::uint32_t rgba, float opacity,
-                     int turned);
+void tw_js_draw_text(const char* text, int px, int bold, int x, int y, int w, int h, std::uint32_t rgba,
+                     float opacity, int turned);
 // A picture rastered by the app (straight-alpha ARGB, pw x ph), kept by the
 // page under `key` so it is handed over once.
 int tw_js_has_picture(const char* key);
@@ -31,8 +31,10 @@ int tw_js_capture(int w, int h, std::uint8_t* out);
 
 // Services.
 void tw_js_store_put(const char* key, const char* value);
-void tw_js_record(const char* json);  // one event of the game record, appended to the games store  // durable, in order; failures come back as tw_web_store_failed
-void tw_js_play(const char* clip, int loop);                // a clip made by tw_web_sound_samples
+void tw_js_record(
+    const char*
+        json);  // one event of the game record, appended to the games store  // durable, in order; failures come back as tw_web_store_failed
+void tw_js_play(const char* clip, int loop);  // a clip made by tw_web_sound_samples
 void tw_js_stop_music();
 void tw_js_open_url(const char* url);
 int tw_js_online();

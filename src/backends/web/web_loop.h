@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "backends/desktop/frame_clock.h"
 #include "backends/web/canvas_window.h"
 #include "engine/engine.h"
-#include "backends/desktop/frame_clock.h"
 
 namespace tw {
 

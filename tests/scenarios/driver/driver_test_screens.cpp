@@ -150,7 +150,9 @@ public:
     std::string lastError;
     void describe(Inspector& ins) override {
         ins.handler("OnAdClick", [this] { makeInterstitial(); });
-        ins.handler("OnShowClick", [this] { if (ad) ad->show(); });
+        ins.handler("OnShowClick", [this] {
+            if (ad) ad->show();
+        });
         ins.field("loaded", loaded);
         ins.field("events", events);
         ins.field("lastError", lastError);

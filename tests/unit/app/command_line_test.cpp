@@ -58,7 +58,7 @@ struct ProgramRun {
 // Runs the program with args and the given environment (nothing else of
 // ours), its output into one file; stopped with SIGKILL after timeout.
 ProgramRun runProgram(const std::string& program, std::vector<std::string> args, std::vector<std::string> env,
-               const std::string& outputPath, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+                      const std::string& outputPath, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     ProgramRun run;
     pid_t child = ::fork();
     if (child == 0) {
@@ -109,9 +109,11 @@ protected:
 
     // No display, the data and settings in the scratch folder.
     std::vector<std::string> environment() const {
-        std::vector<std::string> env{"HOME=" + scratch.file("home"), "XDG_DATA_HOME=" + dataHome,
+        std::vector<std::string> env{"HOME=" + scratch.file("home"),
+                                     "XDG_DATA_HOME=" + dataHome,
                                      "XDG_CONFIG_HOME=" + scratch.file("config"),
-                                     "XDG_CACHE_HOME=" + scratch.file("cache"), "SDL_AUDIODRIVER=dummy",
+                                     "XDG_CACHE_HOME=" + scratch.file("cache"),
+                                     "SDL_AUDIODRIVER=dummy",
                                      "PATH=/usr/bin:/bin"};
         for (const char* pass : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(pass)) env.push_back(std::string(pass) + "=" + value);
@@ -167,9 +169,9 @@ TEST_F(CommandLine, BadValuesAreRefusedByName) {
     app({"--merge-clock", "last", ""}, "--merge-clock needs a value");
     app({"--merge-clock", "last"}, "--merge-clock needs a value");
     // Sizes: wrapped past 32 bits, negative, absurd, malformed.
-    for (std::string size : {"4294967536x960", "540x4294967536", "18446744073709551856x960", "-540x960",
-                             "540x-960", "99999x960", "239x960", "540x8193", "0x0", "540x960x", "x960", "540x",
-                             "540", " 540x960", "+540x960", "540X960"})
+    for (std::string size :
+         {"4294967536x960", "540x4294967536", "18446744073709551856x960", "-540x960", "540x-960", "99999x960",
+          "239x960", "540x8193", "0x0", "540x960x", "x960", "540x", "540", " 540x960", "+540x960", "540X960"})
         app({"--size", size}, "--size");
     // Time controls and game references.
     for (std::string control : {"-5", "99999999999999999999", "4294967296+0", "180+-2", "x"})
@@ -202,8 +204,8 @@ TEST_F(CommandLine, BadValuesAreRefusedByName) {
     }
     // The monkey's counts and times: negative, wrapped, absurd, malformed.
     for (std::string mode : {"--monkey", "--monkey-script"}) {
-        for (std::string count : {"-5", "-1", "18446744073709551616", "99999999999999999999999", "", "1e3", " 5",
-                                  "+5", "5x"}) {
+        for (std::string count :
+             {"-5", "-1", "18446744073709551616", "99999999999999999999999", "", "1e3", " 5", "+5", "5x"}) {
             sim({mode, "1", count}, "EVENTS");
             sim({mode, count, "5"}, "SEED");
         }
@@ -228,7 +230,7 @@ TEST_F(CommandLine, TheWindowProgramWithoutADisplaySaysSo) {
         EXPECT_TRUE(run.exited) << what;
         EXPECT_EQ(run.status, 1) << what << ": " << run.output;
         EXPECT_NE(run.output.find("tockwise: cannot open a display (" +
-                               (display.empty() ? std::string("DISPLAY is not set") : display) + ")"),
+                                  (display.empty() ? std::string("DISPLAY is not set") : display) + ")"),
                   std::string::npos)
             << what << ": " << run.output;
         EXPECT_FALSE(std::filesystem::exists(dataHome + "/tockwise")) << what << ": made its stores first";

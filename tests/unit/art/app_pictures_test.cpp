@@ -30,7 +30,8 @@ std::set<std::string> picturesTheAppNames() {
         backend.runFrame(1 / 60.0f);
         collectPictures(backend.engine().root(), names);
     }
-    showHouseAdOverlay(backend.engine(), [] {}, [] {});
+    showHouseAdOverlay(
+        backend.engine(), [] {}, [] {});
     collectPictures(backend.engine().root(), names);
     return names;
 }
@@ -54,9 +55,7 @@ TEST(AppPictures, KnowsEveryPictureTheAppNamesAndRastersItToTheBoxAsked) {
                 if ((px >> 24) == 0) continue;
                 drawn = true;
                 // The tint multiplies white: a coloured pixel would come out wrong.
-                if (r.tintable) {
-                    ASSERT_EQ(px & 0xFFFFFF, 0xFFFFFFu) << std::hex << px;
-                }
+                if (r.tintable) { ASSERT_EQ(px & 0xFFFFFF, 0xFFFFFFu) << std::hex << px; }
             }
             EXPECT_TRUE(drawn) << "an empty picture at " << w << "x" << h;
         }

@@ -8,7 +8,10 @@ namespace tw {
 namespace {
 
 TEST(MinutesReading, OfferedOnlyForBareSecondsUnderAMinute) {
-    struct Row { const char* text; const char* reading; };  // "" for none
+    struct Row {
+        const char* text;
+        const char* reading;
+    };  // "" for none
     const Row rows[] = {
         {"5+3", "5m+3s"},
         {"20+2", "20m+2s"},
@@ -17,10 +20,10 @@ TEST(MinutesReading, OfferedOnlyForBareSecondsUnderAMinute) {
         {"60", ""},
         {"40/30+30:10+30", "40/30m+30s:10m+30s"},
         {"*30", "*30m"},
-        {"0d5", ""},       // no main time: a delay game
-        {"30s+2", ""},     // units written: the player meant it
+        {"0d5", ""},    // no main time: a delay game
+        {"30s+2", ""},  // units written: the player meant it
         {"5m+3", ""},
-        {"5+", ""},        // no control
+        {"5+", ""},  // no control
         {"40/50:30/50:50", "40/50m:30/50m:50m"},
         {"50j5x356400", ""},  // read in minutes it would be over 99 hours
     };

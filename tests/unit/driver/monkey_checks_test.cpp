@@ -25,29 +25,29 @@ TEST(MonkeyChecks, Utf8) {
         {"\U0001F44D", true},
         {std::string("a\0b", 3), true},
         {"\xff", false},
-        {"\xc3", false},            // truncated
-        {"\xc0\xaf", false},        // overlong '/'
-        {"\xe0\x80\xaf", false},    // overlong, three bytes
-        {"\xed\xa0\x80", false},    // a surrogate
+        {"\xc3", false},              // truncated
+        {"\xc0\xaf", false},          // overlong '/'
+        {"\xe0\x80\xaf", false},      // overlong, three bytes
+        {"\xed\xa0\x80", false},      // a surrogate
         {"\xf4\x90\x80\x80", false},  // past U+10FFFF
-        {"\x80", false},            // a lone continuation byte
+        {"\x80", false},              // a lone continuation byte
         {"ab\xe2\x82", false},
     };
     for (const Case& c : cases) EXPECT_EQ(monkeyValidUtf8(c.text), c.ok) << '"' << c.text << '"';
 }
 
 TEST(MonkeyChecks, PlainFigure) {
-    const Case cases[] = {{"0", true}, {"07", true}, {"-1", true}, {"123", true}, {"", false}, {"-", false},
+    const Case cases[] = {{"0", true},    {"07", true},  {"-1", true},  {"123", true},  {"", false},   {"-", false},
                           {"1.5", false}, {" 1", false}, {"1-", false}, {"nan", false}, {"--1", false}};
     for (const Case& c : cases) EXPECT_EQ(monkeyPlainFigure(c.text), c.ok) << '"' << c.text << '"';
 }
 
 TEST(MonkeyChecks, ClockFigure) {
     const Case cases[] = {
-        {"0.0", true},     {"9.9", true},     {"0:10", true},    {"59:59", true},  {"1:00:00", true},
-        {"25:59:59", true}, {"10.0", false},  {"0.", false},     {".5", false},    {"1:5", false},
-        {"1:60", false},   {"60:00", false},  {"1:00:60", false}, {"1:60:00", false}, {"", false},
-        {"-0:01", false},  {"1:00:0", false}, {"a:bc", false},   {"0.05", false},
+        {"0.0", true},      {"9.9", true},     {"0:10", true},     {"59:59", true},    {"1:00:00", true},
+        {"25:59:59", true}, {"10.0", false},   {"0.", false},      {".5", false},      {"1:5", false},
+        {"1:60", false},    {"60:00", false},  {"1:00:60", false}, {"1:60:00", false}, {"", false},
+        {"-0:01", false},   {"1:00:0", false}, {"a:bc", false},    {"0.05", false},
     };
     for (const Case& c : cases) EXPECT_EQ(monkeyClockFigure(c.text), c.ok) << '"' << c.text << '"';
 }
@@ -56,7 +56,9 @@ struct Leaver : Component {
     std::string_view className() const override { return "leaver"; }
     std::function<void()> click;
     void describe(Inspector& ins) override {
-        ins.handler("OnClick", [this] { if (click) click(); });
+        ins.handler("OnClick", [this] {
+            if (click) click();
+        });
     }
 };
 

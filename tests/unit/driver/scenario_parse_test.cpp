@@ -68,7 +68,7 @@ TEST(JournalPattern, StarsMatchAnyRunAndEscapedStarsThemselves) {
         {"ads * 2", "ads show 2 (disposed)", false},
         {"a*b*c", "abc", true},
         {"a*b*c", "acb", false},
-        {"a*a", "a", false},     // one character cannot be both ends
+        {"a*a", "a", false},  // one character cannot be both ends
         {"*ab*ab", "xabyab", true},
         {R"(url open a\*b)", "url open a*b", true},
         {R"(url open a\*b)", "url open axb", false},

@@ -20,10 +20,16 @@ struct Probe : Component {
     Log* log = nullptr;
     std::function<void(Probe&)> enable, onUpdate, click;
     void describe(Inspector& ins) override {
-        ins.handler("OnClick", [this] { if (click) click(*this); });
+        ins.handler("OnClick", [this] {
+            if (click) click(*this);
+        });
     }
-    void onEnable() override { if (enable) enable(*this); }
-    void update() override { if (onUpdate) onUpdate(*this); }
+    void onEnable() override {
+        if (enable) enable(*this);
+    }
+    void update() override {
+        if (onUpdate) onUpdate(*this);
+    }
 };
 
 class EngineContract : public ::testing::Test {
@@ -74,7 +80,7 @@ TEST_F(EngineContract, SecondsEndInTheFirstFrameAtOrPastTheDeadline) {
     engine.loadScreenNow("S");
     frames(15);  // 15/64 s: just before
     EXPECT_TRUE(log.empty());
-    frames(1);   // 16/64 s = 0.25 s exactly
+    frames(1);  // 16/64 s = 0.25 s exactly
     EXPECT_EQ(log, Log{"due"});
 }
 
@@ -264,9 +270,7 @@ TEST(EngineServices, AlwaysPresentServicesAreNeverAbsent) {
         Engine engine{services};
         Services& s = engine.services();
         ASSERT_TRUE(s.prefs && s.display && s.files && s.shareSheet);
-        if (services.prefs) {
-            EXPECT_EQ(s.prefs, &given);
-        }
+        if (services.prefs) { EXPECT_EQ(s.prefs, &given); }
         s.prefs->setInt("k", 7);
         EXPECT_EQ(s.prefs->getInt("k"), 7);
         RgbImage image;

@@ -27,9 +27,13 @@ TEST(FieldText, IllFormedSequencesBecomeOneReplacementEachAndControlsGo) {
     const std::string R = kReplacement;
     const Case cases[] = {
         {"plain", "Magnus", "Magnus"},
-        {"valid multibyte kept", "zo\xC3\xAB \xE2\x99\x9E \xF0\x9F\x98\x80", "zo\xC3\xAB \xE2\x99\x9E \xF0\x9F\x98\x80"},
+        {"valid multibyte kept", "zo\xC3\xAB \xE2\x99\x9E \xF0\x9F\x98\x80",
+         "zo\xC3\xAB \xE2\x99\x9E \xF0\x9F\x98\x80"},
         {"the reported paste", "\xFF\xFE\xC3\x28", R + R + R + "("},
-        {"lone continuation", "a\x80" "b", "a" + R + "b"},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         "a" + R + "b"},
         {"truncated at the end", "x\xE2\x99", "x" + R},
         {"truncated four-byte, then ascii", "\xF0\x9F\x98z", R + "z"},
         {"overlong slash", "\xC0\xAF", R + R},
@@ -38,7 +42,13 @@ TEST(FieldText, IllFormedSequencesBecomeOneReplacementEachAndControlsGo) {
         {"above U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
         {"NUL inside", std::string("An\0na", 5), "Anna"},
         {"C0 controls, DEL", "a\tb\nc\rd\x1B[31me\x7F", "abcd[31me"},
-        {"C1 controls", "a\xC2\x85" "b\xC2\x9B" "c\xC2\xA0" "d", "abc\xC2\xA0" "d"},
+        {"C1 controls",
+         "a\xC2\x85"
+         "b\xC2\x9B"
+         "c\xC2\xA0"
+         "d",
+         "abc\xC2\xA0"
+         "d"},
         {"only controls", std::string("\0\x01\x1F", 3), ""},
     };
     for (const Case& c : cases) {
@@ -62,8 +72,9 @@ TEST(FieldText, TheFirstRunPromptStoresOnlyCleanText) {
     std::string failures;
     HeadlessHost host(backend);
     ScenarioRunner runner(host, {[&](const std::string& line) { failures += line + "\n"; }, {}});
-    const std::string script = std::string("launch\nwait 6.5\n") + "type PreloadScript.editText \"\xFF\xFE\xC3\x28 an" +
-                               std::string("\0", 1) + "na\x1B\"\nframe\n" +
+    const std::string script = std::string("launch\nwait 6.5\n") +
+                               "type PreloadScript.editText \"\xFF\xFE\xC3\x28 an" + std::string("\0", 1) +
+                               "na\x1B\"\nframe\n" +
                                "tap PreloadScript.onNextBtnNameClick\nwait 0.5\nexpect screen MainMenu\n";
     ScenarioTally tally = runner.run(parseScenario(script, "first-run"));
     EXPECT_EQ(tally.failed, 0) << failures;

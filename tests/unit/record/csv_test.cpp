@@ -88,8 +88,7 @@ TEST(RecordCsv, ReadBackUnchanged) {
     EXPECT_EQ(back->presses, game.presses);
     EXPECT_EQ(back->pressCount, 2);
 
-    for (const char* bad : {"\"open", "a,\"b\"c\r\n", "game\r\n1\r\n"})
-        EXPECT_FALSE(gameFromCsv(bad)) << bad;
+    for (const char* bad : {"\"open", "a,\"b\"c\r\n", "game\r\n1\r\n"}) EXPECT_FALSE(gameFromCsv(bad)) << bad;
 }
 
 }  // namespace

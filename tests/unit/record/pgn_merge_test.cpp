@@ -173,7 +173,8 @@ TEST(PgnMerge, FirstOfSeveralGamesMergedTheRestCopied) {
         << t;
     std::size_t second = pgn.rfind("\n[Event", pgn.find("[Round \"2\"]"));
     ASSERT_NE(second, std::string::npos);
-    EXPECT_EQ(t.substr(t.size() - (pgn.size() - second)), pgn.substr(second)) << "the second game is copied as it was";
+    EXPECT_EQ(t.substr(t.size() - (pgn.size() - second)), pgn.substr(second))
+        << "the second game is copied as it was";
     expectReaderTakes(t, 2, 4);
 }
 
@@ -272,14 +273,21 @@ TEST(PgnMerge, ExportsAndMadeUpFilesTakeOneClockPerMove) {
         "[Event \"Study\"]\n[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\"]\n\n"
         "1... e5 2. Nf3 Nc6 3. Bb5 *\n";
     const std::vector<Row> rows = {
-        {"lichess: a clock in a comment with other commands", lichess, 4,
+        {"lichess: a clock in a comment with other commands",
+         lichess,
+         4,
          {"1. e4 {[%clk 0:05:00] [%emt 0:00:01] [%eval 0.3]} 1... e5 {[%clk 0:04:59] [%emt 0:00:02]}",
           "2. Nf3?! $6 {[%clk 0:04:59] [%emt 0:00:03]} { Inaccuracy. }"},
          {"0:04:58", "0:04:50"}},
-        {"chess.com: tenths, a timestamp, text after the clock, CRLF", chesscom, 4,
-         {"1. e4 {[%clk 0:05:00] [%emt 0:00:01] [%timestamp 1]}", "2. Nf3 {[%clk 0:04:59] [%emt 0:00:03] White is better}"},
+        {"chess.com: tenths, a timestamp, text after the clock, CRLF",
+         chesscom,
+         4,
+         {"1. e4 {[%clk 0:05:00] [%emt 0:00:01] [%timestamp 1]}",
+          "2. Nf3 {[%clk 0:04:59] [%emt 0:00:03] White is better}"},
          {"0:09:59.9", "0:09:58.3", "0:10:04"}},
-        {"a FEN with Black to move takes Black's presses first", blackFirst, 4,
+        {"a FEN with Black to move takes Black's presses first",
+         blackFirst,
+         4,
          // Ply 2 is Black's first press (2.5 s), ply 1 White's first (1.5 s).
          {"1... e5 {[%clk 0:04:59] [%emt 0:00:02]} 2. Nf3 {[%clk 0:05:00] [%emt 0:00:01]}"},
          {}},
@@ -331,11 +339,19 @@ TEST(PgnMerge, TimeControlInTheStandardsGrammar) {
         const char* standard;
     };
     const std::vector<Row> rows = {
-        {"300", "300"},           {"180+2", "180+2"},         {"40/5400:1800", "40/5400:1800"},
-        {"40/5400:20/3600:900", "40/5400:20/3600:900"},        {"*60", "*60"},
-        {"300d5", "?"},           {"0d5", "?"},               {"3600j5x30", "?"},
-        {"4c3x6", "?"},           {"300b3", "?"},             {"40/5400+30:1800+30", "?"},
-        {"180+2 / 60+1", "?"},    {"", "?"},
+        {"300", "300"},
+        {"180+2", "180+2"},
+        {"40/5400:1800", "40/5400:1800"},
+        {"40/5400:20/3600:900", "40/5400:20/3600:900"},
+        {"*60", "*60"},
+        {"300d5", "?"},
+        {"0d5", "?"},
+        {"3600j5x30", "?"},
+        {"4c3x6", "?"},
+        {"300b3", "?"},
+        {"40/5400+30:1800+30", "?"},
+        {"180+2 / 60+1", "?"},
+        {"", "?"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(pgnTimeControl(row.control), row.standard) << row.control;
@@ -367,21 +383,33 @@ TEST(PgnMerge, TheRecordsResultFillsAnUnfinishedFile) {
     struct Row {
         const char* name;
         const char* pgn;
-        const char* result;  // the record's
+        const char* result;             // the record's
         std::vector<std::string> want;  // in the merged text
         int warnings;
     };
     const std::string moves = "e5 {[%clk 0:04:59] [%emt 0:00:02]} ";
     const std::vector<Row> rows = {
-        {"unknown result, tag and marker", "[Result \"*\"]\n\n1. e4 e5 *\n", "1-0",
-         {"[Result \"1-0\"]\n", moves + "1-0\n"}, 0},
+        {"unknown result, tag and marker",
+         "[Result \"*\"]\n\n1. e4 e5 *\n",
+         "1-0",
+         {"[Result \"1-0\"]\n", moves + "1-0\n"},
+         0},
         {"no tags at all", "1. e4 e5 *", "0-1", {"[Result \"0-1\"]\n", moves + "0-1"}, 0},
-        {"a draw on the board", "[Result \"*\"]\n\n1. e4 e5 *\n", "1/2-1/2",
-         {"[Result \"1/2-1/2\"]\n", moves + "1/2-1/2\n"}, 0},
-        {"the file's own result stays", "[Result \"0-1\"]\n\n1. e4 e5 0-1\n", "1-0",
-         {"[Result \"0-1\"]\n", moves + "0-1\n"}, 1},
-        {"a record without a result changes nothing", "[Result \"*\"]\n\n1. e4 e5 *\n", "*",
-         {"[Result \"*\"]\n", moves + "*\n"}, 0},
+        {"a draw on the board",
+         "[Result \"*\"]\n\n1. e4 e5 *\n",
+         "1/2-1/2",
+         {"[Result \"1/2-1/2\"]\n", moves + "1/2-1/2\n"},
+         0},
+        {"the file's own result stays",
+         "[Result \"0-1\"]\n\n1. e4 e5 0-1\n",
+         "1-0",
+         {"[Result \"0-1\"]\n", moves + "0-1\n"},
+         1},
+        {"a record without a result changes nothing",
+         "[Result \"*\"]\n\n1. e4 e5 *\n",
+         "*",
+         {"[Result \"*\"]\n", moves + "*\n"},
+         0},
     };
     for (const Row& row : rows) {
         Game game = recordOf(2);
@@ -390,7 +418,8 @@ TEST(PgnMerge, TheRecordsResultFillsAnUnfinishedFile) {
         ASSERT_EQ(merged.status, PgnMerge::Status::Merged) << row.name;
         for (const std::string& part : row.want)
             EXPECT_NE(oneSpaced(merged.text).find(oneSpaced(part)), std::string::npos)
-                << row.name << ": " << part << "\n" << merged.text;
+                << row.name << ": " << part << "\n"
+                << merged.text;
         EXPECT_EQ(int(merged.warnings.size()), row.warnings) << row.name;
         EXPECT_EQ(countOf(merged.text, "[Result "), 1) << row.name << "\n" << merged.text;
     }

@@ -83,9 +83,9 @@ TEST(PgnReaders, MergedExportsLoadWithEveryClockOnItsPly) {
         int games;
     };
     const std::vector<Row> rows = {
-        {"lichess_two_games.pgn", 10, 1, 2},    // comments with clocks and evals, NAGs, a variation, two games
-        {"chesscom_bom_crlf.pgn", 10, 1, 1},    // a BOM, CRLF, clocks in tenths, text after a clock
-        {"study_black_first.pgn", 6, 2, 1},     // SetUp and a FEN with Black to move, a comment of text
+        {"lichess_two_games.pgn", 10, 1, 2},  // comments with clocks and evals, NAGs, a variation, two games
+        {"chesscom_bom_crlf.pgn", 10, 1, 1},  // a BOM, CRLF, clocks in tenths, text after a clock
+        {"study_black_first.pgn", 6, 2, 1},   // SetUp and a FEN with Black to move, a comment of text
         // An annotated game: variations, NAGs, text comments, and tags holding
         // braces and brackets, which chess.js refuses before any merge.
         {"opera.pgn", 33, 1, 1},
@@ -94,7 +94,8 @@ TEST(PgnReaders, MergedExportsLoadWithEveryClockOnItsPly) {
     ASSERT_TRUE(haveNode) << "node is not installed: scripts/install-deps installs it";
     ASSERT_TRUE(std::filesystem::exists(kReaders + "/node_modules/chessops"))
         << "the PGN readers are not installed: run scripts/install-deps";
-    const std::string dir = (std::filesystem::temp_directory_path() / ("tw-readers-" + std::to_string(::getpid()))).string();
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("tw-readers-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.fixture);
@@ -122,7 +123,8 @@ TEST(PgnReaders, MergedExportsLoadWithEveryClockOnItsPly) {
             EXPECT_EQ(report.find("Line number"), std::string::npos) << report;
             const std::string matched = std::to_string(row.games) + (row.games == 1 ? " game" : " games") +
                                         " matched out of " + std::to_string(row.games);
-            EXPECT_NE(run("/usr/games/pgn-extract '" + path + "' -o /dev/null 2>&1").find(matched), std::string::npos);
+            EXPECT_NE(run("/usr/games/pgn-extract '" + path + "' -o /dev/null 2>&1").find(matched),
+                      std::string::npos);
         } else {
             ADD_FAILURE() << "pgn-extract is not installed: scripts/install-deps installs it";
         }

@@ -29,7 +29,7 @@ TEST(TimeChart, BarsSideBySideScaledToTheLongestThink) {
     EXPECT_EQ(b1.color, kColors.blackBar);
     EXPECT_LT(w1.x + w1.w, 0.25f + 1e-6f);  // White left of the slot's middle
     EXPECT_GE(b1.x, 0.25f - 1e-6f);
-    EXPECT_LE(b1.x + b1.w, 0.5f + 1e-6f);   // and within move 1's half of the chart
+    EXPECT_LE(b1.x + b1.w, 0.5f + 1e-6f);  // and within move 1's half of the chart
     EXPECT_GE(w2.x, 0.5f);
     // Heights: the longest think reaches the top margin, half of it half as high.
     for (const Chart::Bar& b : c.bars) EXPECT_FLOAT_EQ(b.y1, 1);
@@ -80,8 +80,8 @@ TEST(ReviewText, ThinksAreCutToTenths) {
         std::int64_t ms;
         const char* text;
     };
-    const Row rows[] = {{0, "0:00.0"},         {99, "0:00.0"},           {100, "0:00.1"},
-                        {59999, "0:59.9"},     {60000, "1:00.0"},        {3599999, "59:59.9"},
+    const Row rows[] = {{0, "0:00.0"},          {99, "0:00.0"},           {100, "0:00.1"},
+                        {59999, "0:59.9"},      {60000, "1:00.0"},        {3599999, "59:59.9"},
                         {3600000, "1:00:00.0"}, {36061234, "10:01:01.2"}, {-5, "0:00.0"}};
     for (const Row& row : rows) EXPECT_EQ(formatThink(row.ms), row.text) << row.ms;
 }

@@ -122,8 +122,7 @@ TEST_P(GameLayoutTest, TallAndWideWindowsAndResizesBetweenThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothGames, GameLayoutTest,
-                         ::testing::Values(kGamePlaySameTime, kGamePlayEachMoveTime));
+INSTANTIATE_TEST_SUITE_P(BothGames, GameLayoutTest, ::testing::Values(kGamePlaySameTime, kGamePlayEachMoveTime));
 
 }  // namespace
 }  // namespace tw

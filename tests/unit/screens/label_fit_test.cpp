@@ -21,7 +21,7 @@ namespace {
 struct Size {
     int w, h;
 };
-constexpr Size kSizes[] = {{320, 480}, {480, 320}, {540, 960}, {1600, 1200}, {1200, 1600},
+constexpr Size kSizes[] = {{320, 480},   {480, 320},   {540, 960},   {1600, 1200}, {1200, 1600},
                            {1920, 1080}, {1080, 1920}, {3840, 2160}, {2160, 3840}};
 
 struct Screen {
@@ -80,14 +80,13 @@ TEST(LabelFit, EveryLabelFitsItsBoxOnOneLineAtEverySize) {
                 ASSERT_TRUE(scene.fontsReady());
                 scene.layout(backend.engine(), size.w, size.h, DrawState{});
                 scene.draw(scene.damage(true));
-                if (screen.name != std::string(kLaunchScreen)) {
-                    EXPECT_FALSE(scene.drawnTexts().empty());
-                }
+                if (screen.name != std::string(kLaunchScreen)) { EXPECT_FALSE(scene.drawnTexts().empty()); }
                 for (const SceneRenderer::DrawnText& t : scene.drawnTexts()) {
                     EXPECT_LE(t.w, t.box.w) << row << ": \"" << t.text << "\" is wider than its box";
                     EXPECT_EQ(t.text.find('\n'), std::string::npos) << row << ": \"" << t.text << "\"";
                     // One line: no taller than a line of its font.
-                    EXPECT_LE(t.h, t.box.h * 1.25 + 2) << row << ": \"" << t.text << "\" is set on more than one line";
+                    EXPECT_LE(t.h, t.box.h * 1.25 + 2)
+                        << row << ": \"" << t.text << "\" is set on more than one line";
                 }
             }
             SDL_DestroyRenderer(renderer);
@@ -120,8 +119,8 @@ TEST(LabelFit, MainMenuTextsAreReadableInShortWindows) {
     // The offline notice is shown over the tournament area, as an offline start shows it.
     for (const char* type : {"Same time", "Each move", "Tournament", "Tournament+offline"}) {
         for (const Size& size : kShort) {
-            const std::string row =
-                std::string(type) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+            const std::string row = std::string(type) + " at " + std::to_string(size.w) + "x" +
+                                    std::to_string(size.h);
             SCOPED_TRACE(row);
             backend.prefs().setString(keys::whitePlayerName, "Boris");
             backend.prefs().setString(keys::blackPlayerName, "Anna");

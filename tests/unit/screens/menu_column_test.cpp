@@ -34,9 +34,7 @@ TEST_P(MenuColumnTest, FillsTallDisplaysAndCentresOnWideOnesAcrossResizes) {
         EXPECT_NEAR(c.x, s.columnX, 0.5f);
         EXPECT_NEAR(c.w, s.columnW, 0.5f);
         EXPECT_NEAR(c.h, float(s.h), 0.5f);
-        if (card) {
-            EXPECT_TRUE(inside(onScreen(*card, s.w, s.h), c));
-        }
+        if (card) { EXPECT_TRUE(inside(onScreen(*card, s.w, s.h), c)); }
     }
     EXPECT_EQ(card != nullptr, std::string(GetParam()) == kMainMenu);
 }

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "art/app_pictures.h"
-#include "game/prefs_keys.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/render/scene_renderer.h"
+#include "game/prefs_keys.h"
 #include "screens/screens.h"
 
 namespace tw {
@@ -18,7 +18,9 @@ namespace {
 
 Object* boundTo(Object& o, const std::string& handler) {
     if (o.activeInHierarchy()) {
-        const std::vector<Binding>* bindings = o.button ? &o.button->onClick : o.inputField ? &o.inputField->onEdit : nullptr;
+        const std::vector<Binding>* bindings = o.button       ? &o.button->onClick
+                                               : o.inputField ? &o.inputField->onEdit
+                                                              : nullptr;
         if (bindings)
             for (const Binding& b : *bindings)
                 if (b.handler == handler) return &o;

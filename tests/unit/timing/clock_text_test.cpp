@@ -12,7 +12,10 @@ namespace {
 constexpr Micros kS = kMicrosPerSecond;
 
 TEST(ClockText, FormatsRoundedDown) {
-    struct Row { Micros remaining; const char* text; };
+    struct Row {
+        Micros remaining;
+        const char* text;
+    };
     const Row rows[] = {
         {-5 * kS, "0.0"},
         {0, "0.0"},
@@ -32,18 +35,21 @@ TEST(ClockText, FormatsRoundedDown) {
 }
 
 TEST(ClockText, UntilDisplayChange) {
-    struct Row { Micros remaining; Micros until; };
+    struct Row {
+        Micros remaining;
+        Micros until;
+    };
     const Row rows[] = {
         {-1, 0},
         {0, 0},
-        {1, 1},                 // stays "0.0": the time left until zero
+        {1, 1},  // stays "0.0": the time left until zero
         {99'999, 99'999},
-        {100'000, 1},           // "0.1" until 1 µs later
+        {100'000, 1},  // "0.1" until 1 µs later
         {150'000, 50'001},
         {10 * kS - 1, 100'000},
-        {10 * kS, 1},           // "0:10" -> "9.9"
+        {10 * kS, 1},  // "0:10" -> "9.9"
         {10 * kS + 500'000, 500'001},
-        {3600 * kS, 1},         // "1:00:00" -> "59:59"
+        {3600 * kS, 1},  // "1:00:00" -> "59:59"
     };
     for (const Row& row : rows) EXPECT_EQ(untilDisplayChange(row.remaining), row.until) << row.remaining;
 }
@@ -53,8 +59,9 @@ TEST(ClockText, TextChangesExactlyWhenPredicted) {
     for (int i = 0; i < 20000; ++i) {
         // Spread over the three forms, with boundaries often hit exactly.
         const Micros unit = i % 3 == 0 ? 100'000 : kS;
-        const Micros r = std::uniform_int_distribution<Micros>(kS, 5 * 3600 * kS)(rng) /
-                             (i % 2 ? 1 : unit) * (i % 2 ? 1 : unit) + (i % 5 == 0 ? 1 : 0);
+        const Micros r = std::uniform_int_distribution<Micros>(kS, 5 * 3600 * kS)(rng) / (i % 2 ? 1 : unit) *
+                             (i % 2 ? 1 : unit) +
+                         (i % 5 == 0 ? 1 : 0);
         const Micros wait = untilDisplayChange(r);
         ASSERT_GT(wait, 0) << r;
         EXPECT_EQ(formatClock(r - wait + 1), formatClock(r)) << r;

@@ -17,7 +17,10 @@ std::string canonical(std::string_view text) {
 }
 
 TEST(TimeControlText, ParsesToCanonicalText) {
-    struct Row { const char* text; const char* canonical; };
+    struct Row {
+        const char* text;
+        const char* canonical;
+    };
     const Row rows[] = {
         {"300", "300"},
         {"0300", "300"},
@@ -45,7 +48,11 @@ TEST(TimeControlText, ParsesToCanonicalText) {
 }
 
 TEST(TimeControlText, RefusesWithPositionAndWhatWasExpected) {
-    struct Row { const char* text; std::size_t position; const char* expected; };
+    struct Row {
+        const char* text;
+        std::size_t position;
+        const char* expected;
+    };
     const char* kFlagsAtOnce = "time, a delay or overtime (the clock would flag at once)";
     const Row rows[] = {
         {"", 0, "a number or '*'"},
@@ -97,7 +104,10 @@ TEST(TimeControlText, RefusesWithPositionAndWhatWasExpected) {
 
 // Players write units; each reads as the seconds PGN would hold.
 TEST(TimeControlText, UnitsReadAsSeconds) {
-    struct Row { const char* text; const char* canonical; };
+    struct Row {
+        const char* text;
+        const char* canonical;
+    };
     const Row rows[] = {
         {"5m+3s", "300+3"},
         {"90m+30s", "5400+30"},
@@ -153,7 +163,12 @@ TEST(TimeControlText, ParsedValues) {
 }
 
 TEST(TimeControlStages, StageForMoveCountsRepeats) {
-    struct Row { const char* control; int move; std::size_t index; int stageMoves; };
+    struct Row {
+        const char* control;
+        int move;
+        std::size_t index;
+        int stageMoves;
+    };
     const Row rows[] = {
         {"300", 1, 0, 0},
         {"300", 500, 0, 0},

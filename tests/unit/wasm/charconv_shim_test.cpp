@@ -33,9 +33,11 @@ F readShim(const std::string& s) {
 }
 
 TEST(CharconvShim, WritesWhatTheStandardLibraryWrites) {
-    for (double d : {0.0, -0.0, 1e20, 1e-4, 0.001, 0.1, 1.0 / 60, 123456789.0, 1e15, 1e16, 5e-324, 1.7976931348623157e308})
+    for (double d :
+         {0.0, -0.0, 1e20, 1e-4, 0.001, 0.1, 1.0 / 60, 123456789.0, 1e15, 1e16, 5e-324, 1.7976931348623157e308})
         EXPECT_EQ(shim(d), standard(d)) << d;
-    for (float f : {0.0f, 0.5f, 1.0f / 60, 1e-4f, 3e38f, 16777216.0f, 52989128.0f}) EXPECT_EQ(shim(f), standard(f)) << f;
+    for (float f : {0.0f, 0.5f, 1.0f / 60, 1e-4f, 3e38f, 16777216.0f, 52989128.0f})
+        EXPECT_EQ(shim(f), standard(f)) << f;
     std::mt19937_64 random(1);
     int differing = 0;
     for (int i = 0; i < 100000; ++i) {
@@ -56,17 +58,21 @@ TEST(CharconvShim, ReadsWhatTheStandardLibraryReads) {
         bool ok;
         std::size_t used;
     };
-    for (const Case& c : std::vector<Case>{{"1.5", true, 3}, {"-0.25e1", true, 7}, {"1/60", true, 1}, {"+1", false, 0},
-                                           {" 1", false, 0}, {"", false, 0}, {"0x10", true, 1}, {"abc", false, 0}}) {
+    for (const Case& c : std::vector<Case>{{"1.5", true, 3},
+                                           {"-0.25e1", true, 7},
+                                           {"1/60", true, 1},
+                                           {"+1", false, 0},
+                                           {" 1", false, 0},
+                                           {"", false, 0},
+                                           {"0x10", true, 1},
+                                           {"abc", false, 0}}) {
         double mine = 7, theirs = 7;
         auto a = tw_charconv::read(c.text.data(), c.text.data() + c.text.size(), mine);
         auto b = std::from_chars(c.text.data(), c.text.data() + c.text.size(), theirs);
         EXPECT_EQ(a.ec == std::errc(), c.ok) << c.text;
         EXPECT_EQ(a.ec, b.ec) << c.text;
         EXPECT_EQ(a.ptr - c.text.data(), b.ptr - c.text.data()) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(std::size_t(a.ptr - c.text.data()), c.used) << c.text;
-        }
+        if (c.ok) { EXPECT_EQ(std::size_t(a.ptr - c.text.data()), c.used) << c.text; }
         EXPECT_EQ(mine, theirs) << c.text;
     }
     EXPECT_EQ(readShim<float>("0.1"), 0.1f);

@@ -15,7 +15,9 @@ typedef struct SDL_Rect {
     int x, y, w, h;
 } SDL_Rect;
 
-static inline SDL_bool SDL_RectEmpty(const SDL_Rect* r) { return (!r || r->w <= 0 || r->h <= 0) ? SDL_TRUE : SDL_FALSE; }
+static inline SDL_bool SDL_RectEmpty(const SDL_Rect* r) {
+    return (!r || r->w <= 0 || r->h <= 0) ? SDL_TRUE : SDL_FALSE;
+}
 
 static inline SDL_bool SDL_PointInRect(const SDL_Point* p, const SDL_Rect* r) {
     return (p->x >= r->x && p->x < r->x + r->w && p->y >= r->y && p->y < r->y + r->h) ? SDL_TRUE : SDL_FALSE;

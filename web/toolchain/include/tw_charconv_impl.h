@@ -4,9 +4,9 @@
 // standard library's own.
 #pragma once
 
-#include <charconv>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +50,8 @@ std::to_chars_result shortest(char* first, char* last, F v) {
             char whole[400];
             std::snprintf(whole, sizeof whole, "%.0f", double(a));
             fixed = whole;
-        }
-        else if (exp >= 0) fixed = digits.substr(0, std::size_t(exp + 1)) + "." + digits.substr(std::size_t(exp + 1));
+        } else if (exp >= 0)
+            fixed = digits.substr(0, std::size_t(exp + 1)) + "." + digits.substr(std::size_t(exp + 1));
         else fixed = "0." + std::string(std::size_t(-exp - 1), '0') + digits;
         std::string scientific(static_cast<const char*>(sci), e);
         char tail[16];

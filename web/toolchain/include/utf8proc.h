@@ -17,7 +17,8 @@ typedef ptrdiff_t utf8proc_ssize_t;
 
 #define UTF8PROC_ERROR_INVALIDUTF8 -3
 
-utf8proc_ssize_t utf8proc_iterate(const utf8proc_uint8_t* str, utf8proc_ssize_t strlen, utf8proc_int32_t* codepoint_ref);
+utf8proc_ssize_t utf8proc_iterate(const utf8proc_uint8_t* str, utf8proc_ssize_t strlen,
+                                  utf8proc_int32_t* codepoint_ref);
 utf8proc_ssize_t utf8proc_encode_char(utf8proc_int32_t codepoint, utf8proc_uint8_t* dst);
 utf8proc_int32_t utf8proc_toupper(utf8proc_int32_t c);
 

@@ -82,8 +82,7 @@ TEST(FrameClock, ReadingForIsTheFirstReadingThatReachesTheWait) {
             EXPECT_LT(early.tick(at - 1), wait) << bits << " " << wait;
             FrameClock onTime = clock;
             EXPECT_GE(onTime.tick(at), wait) << bits << " " << wait;
-            EXPECT_LT(static_cast<double>(at - 5'000) / kNs - clock.elapsedAtLastTick(),
-                      wait + clock.gridStep())
+            EXPECT_LT(static_cast<double>(at - 5'000) / kNs - clock.elapsedAtLastTick(), wait + clock.gridStep())
                 << "waits no longer than one step beyond the deadline";
         }
     }
@@ -99,10 +98,10 @@ namespace {
 // change of grid neither loses nor invents time.
 TEST(FrameClock, GridFitsTheCountdownAndChangesKeepTheResidue) {
     EXPECT_EQ(FrameClock::gridBitsFor(0), FrameClock::kDefaultGridBits);
-    EXPECT_EQ(FrameClock::gridBitsFor(1800), 13);    // below 2^11 s
-    EXPECT_EQ(FrameClock::gridBitsFor(2048), 12);    // 2^11 needs 12 integer bits
-    EXPECT_EQ(FrameClock::gridBitsFor(90060), 7);    // the longest main-menu budget
-    EXPECT_EQ(FrameClock::gridBitsFor(400000), 5);   // beyond 2^18 s the float holds 1/32 s
+    EXPECT_EQ(FrameClock::gridBitsFor(1800), 13);   // below 2^11 s
+    EXPECT_EQ(FrameClock::gridBitsFor(2048), 12);   // 2^11 needs 12 integer bits
+    EXPECT_EQ(FrameClock::gridBitsFor(90060), 7);   // the longest main-menu budget
+    EXPECT_EQ(FrameClock::gridBitsFor(400000), 5);  // beyond 2^18 s the float holds 1/32 s
     EXPECT_EQ(FrameClock::gridBitsFor(3), FrameClock::kFinestGridBits);
 
     FrameClock clock(7);

@@ -29,7 +29,8 @@ TEST(HouseAdLook, MoreGamesStandsOutFromWhatIsBehindIt) {
         Engine engine{Services{}};
         engine.registerScreen("S", [](Engine&, Object&) {});
         engine.loadScreenNow("S");
-        showHouseAdOverlay(engine, [] {}, [] {});
+        showHouseAdOverlay(
+            engine, [] {}, [] {});
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
         {

@@ -296,7 +296,9 @@ TEST(HouseAds, AGivenTimerCarriesTheLoadInsteadOfAThread) {
     RecordingOpener urls;
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
     HouseAds ads(engine, prefs, network, urls, kLink, 250ms,
-                 [&](std::chrono::milliseconds delay, std::function<void()> task) { timers.emplace_back(delay, std::move(task)); });
+                 [&](std::chrono::milliseconds delay, std::function<void()> task) {
+                     timers.emplace_back(delay, std::move(task));
+                 });
     Object& owner = engine.addTopLevel("AdOwner");
     auto ad = ads.create("placement");
     ad->registerWith(owner);

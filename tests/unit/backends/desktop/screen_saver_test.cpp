@@ -44,8 +44,8 @@ TEST(ScreenSaver, HeldOffOnlyWhileAClockRuns) {
             const char* what;
         };
         const Step steps[] = {
-            {false, true, "before the start"},  {true, false, "started"},      {true, false, "still running"},
-            {false, true, "paused"},            {true, false, "resumed"},      {false, true, "time up"},
+            {false, true, "before the start"}, {true, false, "started"}, {true, false, "still running"},
+            {false, true, "paused"},           {true, false, "resumed"}, {false, true, "time up"},
             {false, true, "the game over"},
         };
         for (const Step& s : steps) {

@@ -23,8 +23,7 @@ TextEdit parse(std::string marked) {
         else if (c == ']') {
             close = e.text.size();
             if (open == std::string::npos) caretAtOpen = true;
-        } else
-            e.text += c;
+        } else e.text += c;
     }
     if (open != std::string::npos || close != std::string::npos) {
         if (caretAtOpen) {  // "]" first: the caret on the left
@@ -64,7 +63,12 @@ Step type(std::string s) {
 }
 
 TEST(TextEditing, KeysMoveTheCaretSelectAndReplace) {
-    struct Row { const char* what; const char* start; std::vector<Step> keys; const char* want; };
+    struct Row {
+        const char* what;
+        const char* start;
+        std::vector<Step> keys;
+        const char* want;
+    };
     const Row rows[] = {
         {"arrows move the caret", "abc|", {left, left}, "a|bc"},
         {"typing goes in at the caret", "abc|", {left, left, type("X")}, "aX|bc"},
@@ -84,9 +88,15 @@ TEST(TextEditing, KeysMoveTheCaretSelectAndReplace) {
         {"Delete takes the selection", "[ab]cd", {del}, "|cd"},
         {"Left collapses a selection to its start", "a[bc]d", {left}, "a|bcd"},
         {"Right collapses it to its end", "a]bc[d", {right}, "abc|d"},
-        {"a code point of several bytes is one step", "\xc3\xa9\xe2\x82\xac|", {left, type("x")},
+        {"a code point of several bytes is one step",
+         "\xc3\xa9\xe2\x82\xac|",
+         {left, type("x")},
          "\xc3\xa9x|\xe2\x82\xac"},
-        {"and one Delete", "|\xf0\x9f\x91\x8d" "a", {del}, "|a"},
+        {"and one Delete",
+         "|\xf0\x9f\x91\x8d"
+         "a",
+         {del},
+         "|a"},
         {"and one Backspace", "a\xd7\x90|", {backspace}, "a|"},
     };
     for (const Row& row : rows) {
@@ -106,8 +116,12 @@ TEST(TextEditing, FollowsTheFieldsOwnChanges) {
     followText(e, "ab");
     EXPECT_EQ(show(e), "ab|");
     e = parse("a|b");
-    followText(e, "\xc3\xa9" "b");
-    EXPECT_EQ(show(e), "|\xc3\xa9" "b");
+    followText(e,
+               "\xc3\xa9"
+               "b");
+    EXPECT_EQ(show(e),
+              "|\xc3\xa9"
+              "b");
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ struct StubOpener {
         std::ofstream script(dir / "xdg-open");
         script << "#!/bin/sh\n"
                   "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$STUB_OUT\"\n"
-                  "if [ -n \"$STUB_GATE\" ]; then i=0; while [ ! -e \"$STUB_GATE\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; fi\n"
+                  "if [ -n \"$STUB_GATE\" ]; then i=0; while [ ! -e \"$STUB_GATE\" ] && [ $i -lt 1000 ]; do sleep "
+                  "0.01; i=$((i+1)); done; fi\n"
                   "exit ${STUB_EXIT:-0}\n";
         script.close();
         chmod((dir / "xdg-open").c_str(), 0755);

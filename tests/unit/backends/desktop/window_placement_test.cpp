@@ -9,7 +9,13 @@ namespace tw {
 namespace {
 
 TEST(WindowPlacement, FirstWindowFitsTheWorkAreaWithItsFrame) {
-    struct Row { const char* what; int w, h; ScreenRect area; FrameRoom frame; ScreenRect want; };
+    struct Row {
+        const char* what;
+        int w, h;
+        ScreenRect area;
+        FrameRoom frame;
+        ScreenRect want;
+    };
     const Row rows[] = {
         {"fits as asked, centred", 540, 960, {0, 0, 1280, 1024}, {}, {370, 32, 540, 960}},
         {"1366x768: scaled to its height", 540, 960, {0, 0, 1366, 768}, {}, {467, 0, 432, 768}},
@@ -26,7 +32,12 @@ TEST(WindowPlacement, RememberedPlaceIsClampedToTheScreensThereAreNow) {
     const std::vector<ScreenRect> one{{0, 0, 1366, 768}};
     const std::vector<ScreenRect> two{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
     const FrameRoom frame{30, 2, 2, 2};
-    struct Row { const char* what; ScreenRect remembered; std::vector<ScreenRect> areas; ScreenRect want; };
+    struct Row {
+        const char* what;
+        ScreenRect remembered;
+        std::vector<ScreenRect> areas;
+        ScreenRect want;
+    };
     const Row rows[] = {
         {"fits: unchanged", {100, 50, 540, 700}, one, {100, 50, 540, 700}},
         {"top off the screen", {400, -56, 540, 700}, one, {400, 30, 540, 700}},

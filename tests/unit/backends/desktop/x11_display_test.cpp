@@ -28,8 +28,7 @@ struct X11Window {
         window = SDL_CreateWindow("x11 test", 0, 0, 200, 120, SDL_WINDOW_SHOWN);
         SDL_Event e;
         for (int i = 0; i < 50 && window; ++i) {  // mapped and exposed
-            while (SDL_PollEvent(&e)) {
-            }
+            while (SDL_PollEvent(&e)) {}
             SDL_Delay(10);
         }
     }
@@ -61,7 +60,8 @@ TEST(DisplayWait, WakesForAnotherThreadInputATerminationSignalAndWhatIsQueued) {
         wake.signal();
     });
     bool woke = false;
-    EXPECT_LT(secondsOf([&] { woke = wait.sleep(10'000); }), 5.0) << "a signal from another thread cuts the sleep short";
+    EXPECT_LT(secondsOf([&] { woke = wait.sleep(10'000); }), 5.0)
+        << "a signal from another thread cuts the sleep short";
     EXPECT_TRUE(woke);
     poster.join();
     EXPECT_FALSE(wait.sleep(30)) << "a signal wakes once";

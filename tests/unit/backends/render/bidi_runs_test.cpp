@@ -65,27 +65,55 @@ TEST(BidiRuns, PlacesRunsLeftToRightAsRead) {
         {"hebrew", SHALOM, true, {{SHALOM, true, "Hebr"}}},
         {"arabic", MARHABA, true, {{MARHABA, true, "Arab"}}},
         // A left-to-right name: the number after the Arabic word reads with it, to its left.
-        {"latin arabic digits", "Ali " ALI_AR " 2024", false,
+        {"latin arabic digits",
+         "Ali " ALI_AR " 2024",
+         false,
          {{"Ali ", false, "Zzzz"}, {"2024", false, "Zzzz"}, {ALI_AR " ", true, "Arab"}}},
-        {"latin word in arabic", MARHABA " Bob " YA, true,
+        {"latin word in arabic",
+         MARHABA " Bob " YA,
+         true,
          {{" " YA, true, "Arab"}, {"Bob", false, "Zzzz"}, {MARHABA " ", true, "Arab"}}},
-        {"number in hebrew", SHALOM " 123 " OLAM, true,
+        {"number in hebrew",
+         SHALOM " 123 " OLAM,
+         true,
          {{" " OLAM, true, "Hebr"}, {"123", false, "Zzzz"}, {SHALOM " ", true, "Hebr"}}},
         // One direction, two scripts: shaped apart, the first read at the right.
         {"hebrew then arabic", SHALOM " " SALAM, true, {{SALAM, true, "Arab"}, {SHALOM " ", true, "Hebr"}}},
         // The bracket closing a Latin aside reads right to left, at the far left (the shaper mirrors it).
-        {"brackets in hebrew", SHALOM " (abc)", true, {{")", true, "Zzzz"}, {"abc", false, "Zzzz"}, {SHALOM " (", true, "Hebr"}}},
+        {"brackets in hebrew",
+         SHALOM " (abc)",
+         true,
+         {{")", true, "Zzzz"}, {"abc", false, "Zzzz"}, {SHALOM " (", true, "Hebr"}}},
         // A right-to-left mark is a strong character: the Latin that follows reads from the right end.
-        {"mark first", "\u200F" "abc", true, {{"abc", false, "Zzzz"}, {"\u200F", true, "Zzzz"}}},
+        {"mark first",
+         "\u200F"
+         "abc",
+         true,
+         {{"abc", false, "Zzzz"}, {"\u200F", true, "Zzzz"}}},
         // Bytes that are no UTF-8 (a cut sequence, a stray byte) are neutral and kept in place.
-        {"invalid", "\xD7\xFF" "abc" "\xD7\xA9" "\xD7", false,
-         {{"\xD7\xFF" "abc", false, "Zzzz"}, {"\xD7\xA9", true, "Hebr"}, {"\xD7", false, "Zzzz"}}},
+        {"invalid",
+         "\xD7\xFF"
+         "abc"
+         "\xD7\xA9"
+         "\xD7",
+         false,
+         {{"\xD7\xFF"
+           "abc",
+           false, "Zzzz"},
+          {"\xD7\xA9", true, "Hebr"},
+          {"\xD7", false, "Zzzz"}}},
         {"cut at the end", SHALOM "\xD7", true, {{SHALOM "\xD7", true, "Hebr"}}},
         // The app's own sentence quoting a right-to-left name reads left to right.
-        {"name in a sentence", SHALOM " are you ready ?", false,
-         {{SHALOM, true, "Hebr"}, {" are you ready ?", false, "Zzzz"}}, LineDirection::LeftToRight},
-        {"right-to-left alone in a sentence", SHALOM " " OLAM, false,
-         {{SHALOM " " OLAM, true, "Hebr"}}, LineDirection::LeftToRight},
+        {"name in a sentence",
+         SHALOM " are you ready ?",
+         false,
+         {{SHALOM, true, "Hebr"}, {" are you ready ?", false, "Zzzz"}},
+         LineDirection::LeftToRight},
+        {"right-to-left alone in a sentence",
+         SHALOM " " OLAM,
+         false,
+         {{SHALOM " " OLAM, true, "Hebr"}},
+         LineDirection::LeftToRight},
     };
     for (const Case& c : cases) {
         bool rtl = false;
@@ -106,18 +134,26 @@ TEST(BidiRuns, FindsRightToLeftTextOnly) {
         {"\u0414\u043C\u0438\u0442\u0440\u0438\u0439", false},  // Cyrillic, just under the Hebrew block
         {"\u0531\u0580\u0561\u0574", false},                    // Armenian
         {"\u65E5\u672C \U0001F600", false},
-        {"\uFEFF" "abc", false},                                // a byte order mark is no Arabic letter
-        {"a\u200Db\u200E", false},                              // joiner, left-to-right mark
-        {"\xD7", false},                                        // a cut Hebrew letter
+        {"\uFEFF"
+         "abc",
+         false},                    // a byte order mark is no Arabic letter
+        {"a\u200Db\u200E", false},  // joiner, left-to-right mark
+        {"\xD7", false},            // a cut Hebrew letter
         {"x" SHALOM, true},
         {MARHABA, true},
         {"\uFDFA", true},  // a presentation form
         {"\uFB2A", true},
         {"\u07CA", true},  // NKo
         {"a\u200Fb", true},
-        {"\u202B" "abc\u202C", true},
-        {"\u202E" "abc", true},
-        {"\u2067" "abc\u2069", true},
+        {"\u202B"
+         "abc\u202C",
+         true},
+        {"\u202E"
+         "abc",
+         true},
+        {"\u2067"
+         "abc\u2069",
+         true},
     };
     for (const Case& c : cases) EXPECT_EQ(hasRightToLeft(c.in), c.rtl) << c.in;
 }

@@ -28,8 +28,8 @@ TEST(FontLibrary, AStyleSetToASizeDrawsAsTheFaceOpenedAtIt) {
         int px;
         bool bold;
     };
-    const Step steps[] = {{40, false}, {12, false}, {40, true}, {200, false}, {9, true},  {13, false},
-                          {40, false}, {14, false}, {12, false}, {9, true},   {15, true}, {16, true}, {40, true}};
+    const Step steps[] = {{40, false}, {12, false}, {40, true}, {200, false}, {9, true},  {13, false}, {40, false},
+                          {14, false}, {12, false}, {9, true},  {15, true},   {16, true}, {40, true}};
     const char* text = "0:29:59 Ag \xC3\xA9";
     for (const Step& s : steps) {
         TTF_Font* shared = library.font(s.px, s.bold);
@@ -45,8 +45,8 @@ TEST(FontLibrary, AStyleSetToASizeDrawsAsTheFaceOpenedAtIt) {
         ASSERT_EQ(a->h, b->h) << s.px;
         bool same = true;
         for (int y = 0; y < a->h && same; ++y)
-            same = std::memcmp(static_cast<char*>(a->pixels) + y * a->pitch, static_cast<char*>(b->pixels) + y * b->pitch,
-                               static_cast<std::size_t>(a->w) * 4) == 0;
+            same = std::memcmp(static_cast<char*>(a->pixels) + y * a->pitch,
+                               static_cast<char*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(a->w) * 4) == 0;
         EXPECT_TRUE(same) << s.px << (s.bold ? " bold" : "");
         SDL_FreeSurface(a);
         SDL_FreeSurface(b);
@@ -71,10 +71,12 @@ TEST(FontLibrary, OnlyRegularFilesAreOpenedAsFonts) {
         if (kind == Kind::Folder) return std::filesystem::create_directory(path);
         return static_cast<bool>(std::ofstream(path) << "not a font");
     };
-    for (const Case c : {Case{"both FIFOs", Kind::Fifo, Kind::Fifo}, Case{"the bold one a FIFO", Kind::File, Kind::Fifo},
-                         Case{"a folder and a FIFO", Kind::Folder, Kind::Fifo}}) {
+    for (const Case c :
+         {Case{"both FIFOs", Kind::Fifo, Kind::Fifo}, Case{"the bold one a FIFO", Kind::File, Kind::Fifo},
+          Case{"a folder and a FIFO", Kind::Folder, Kind::Fifo}}) {
         std::error_code ignored;
-        for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) std::filesystem::remove_all(dir / name, ignored);
+        for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+            std::filesystem::remove_all(dir / name, ignored);
         ASSERT_TRUE(make(dir / "DejaVuSans.ttf", c.regular) && make(dir / "DejaVuSans-Bold.ttf", c.bold)) << c.what;
         pid_t child = ::fork();
         if (child == 0) {
@@ -94,9 +96,7 @@ TEST(FontLibrary, OnlyRegularFilesAreOpenedAsFonts) {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        if (WIFEXITED(status)) {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": took the folder";
-        }
+        if (WIFEXITED(status)) { EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": took the folder"; }
     }
     std::filesystem::remove_all(dir);
 }

@@ -36,7 +36,8 @@ struct Target {
 };
 
 TEST(GlyphLine, TakesOnlyShortLinesOfFigures) {
-    for (const char* yes : {"0", "59", "1:23:45", "10:00.0", "+30", "-0:05", "0.0.1"}) EXPECT_TRUE(isGlyphLine(yes)) << yes;
+    for (const char* yes : {"0", "59", "1:23:45", "10:00.0", "+30", "-0:05", "0.0.1"})
+        EXPECT_TRUE(isGlyphLine(yes)) << yes;
     for (const char* no : {"", "1 2", "12a", "5:00 +3", "1\xE2\x80\xA6", "12345678901234567"})
         EXPECT_FALSE(isGlyphLine(no)) << no;
 }
@@ -46,8 +47,8 @@ TEST(GlyphLine, TakesOnlyShortLinesOfFigures) {
 TEST(GlyphLine, MatchesSdlTtfsLineToThePixel) {
     FontLibrary fonts;
     ASSERT_TRUE(fonts.ready()) << "DejaVu Sans not found";
-    std::vector<std::string> texts = {"0", "1", "7", "11", "59", "0:00", "1:11:11", "10:00.0", "+30", "-1", "0.0.1",
-                                      ":", ".", "+-+"};
+    std::vector<std::string> texts = {"0",       "1",   "7",  "11",    "59", "0:00", "1:11:11",
+                                      "10:00.0", "+30", "-1", "0.0.1", ":",  ".",    "+-+"};
     std::mt19937 random(7);
     for (int i = 0; i < 30; ++i) {
         std::string t;
@@ -86,11 +87,13 @@ TEST(GlyphLine, TheRendererDrawsFiguresAsTheWholeLine) {
         bool turned, bold;
         Align align;
         bool faded;  // under a button that cannot be pressed
-        int w, h;  // the label's box
+        int w, h;    // the label's box
     };
     const Case cases[] = {
-        {"0:59", false, false, Align::Center, false, 300, 120}, {"1:23:45", true, true, Align::Center, false, 300, 120},
-        {"10", false, true, Align::Left, true, 300, 120},      {"+30", true, false, Align::Right, true, 300, 120},
+        {"0:59", false, false, Align::Center, false, 300, 120},
+        {"1:23:45", true, true, Align::Center, false, 300, 120},
+        {"10", false, true, Align::Left, true, 300, 120},
+        {"+30", true, false, Align::Right, true, 300, 120},
         {"12:34:56.7", false, false, Align::Center, false, 90, 120},
         {"12:34:56.7", true, true, Align::Right, false, 60, 30},
     };

@@ -320,7 +320,8 @@ TEST(SceneRenderer, DrawsThePicturesOfItsSource) {
         return static_cast<const std::uint32_t*>(surface->pixels)[y * (surface->pitch / 4) + x] & 0xFFFFFF;
     };
     const std::uint32_t red = 0xC8281E;
-    const std::uint32_t clear = std::uint32_t(colors.clear.r) << 16 | std::uint32_t(colors.clear.g) << 8 | colors.clear.b;
+    const std::uint32_t clear = std::uint32_t(colors.clear.r) << 16 | std::uint32_t(colors.clear.g) << 8 |
+                                colors.clear.b;
     EXPECT_EQ(at(25, 50), red) << "the picture's white, tinted";
     EXPECT_EQ(at(75, 50), clear) << "the picture's transparent half";
     EXPECT_EQ(at(150, 50), TwoPictures::kOwnBlue) << "a picture with its own colours is not tinted";

@@ -101,8 +101,8 @@ TEST(ShapedLine, LeftToRightTextIsSdlTtfsOwnEvenAfterRightToLeft) {
     shaped(f.shared, MUHAMMAD " " SHALOM);
     int w = 0, h = 0;
     measureLine(f.shared, SHALOM, w, h);
-    for (const char* text : {"Magnus Carlsen", "Zo\u00EB \u00D8rsted \u2013 1. e4", "\u0414\u043C\u0438\u0442\u0440\u0438\u0439",
-                             "AVA To fi"}) {
+    for (const char* text : {"Magnus Carlsen", "Zo\u00EB \u00D8rsted \u2013 1. e4",
+                             "\u0414\u043C\u0438\u0442\u0440\u0438\u0439", "AVA To fi"}) {
         EXPECT_EQ(shaped(f.shared, text), plain(f.untouched, text)) << text;
         EXPECT_TRUE(measureLine(f.shared, text, w, h));
         EXPECT_EQ(w, plainWidth(f.untouched, text)) << text;

@@ -21,10 +21,12 @@ struct Backend {
 };
 
 const Backend kBackends[] = {
-    {"GameStore", [](const TempDir& dir, Journal&) -> std::unique_ptr<GameRecorder> {
+    {"GameStore",
+     [](const TempDir& dir, Journal&) -> std::unique_ptr<GameRecorder> {
          return std::make_unique<GameStore>(dir.file("games.db"));
      }},
-    {"JournalRecorder", [](const TempDir&, Journal& journal) -> std::unique_ptr<GameRecorder> {
+    {"JournalRecorder",
+     [](const TempDir&, Journal& journal) -> std::unique_ptr<GameRecorder> {
          return std::make_unique<JournalRecorder>(journal);
      }},
 };

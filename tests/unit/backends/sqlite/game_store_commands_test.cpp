@@ -51,7 +51,8 @@ protected:
             GTEST_SKIP() << "tockwise is not built";
         GameStore store(games);
         store.beginAt({"same", "300+2", "Smith, John", "Ann \"Ace\""}, 1766515537123);
-        for (int ply = 1; ply <= 4; ++ply) store.press({2 - ply % 2, ply, ply * 1000 + 500, 300000 - ply * 1000, 2000});
+        for (int ply = 1; ply <= 4; ++ply)
+            store.press({2 - ply % 2, ply, ply * 1000 + 500, 300000 - ply * 1000, 2000});
         store.end("0-1", "flag");
         store.beginAt({"each", "30", "A", "B"}, 1766515937123);
         store.press({1, 1, 12000, 30000, 0});
@@ -97,14 +98,21 @@ TEST_F(RecordCommands, ExitStatusSaysWhatWentWrong) {
         bool writes;
     };
     const std::vector<Row> rows = {
-        {"count mismatch", {"--merge-clock", "last", pgn}, 3, "has 4 moves but game 2 recorded 1 press: 3 more in the file",
+        {"count mismatch",
+         {"--merge-clock", "last", pgn},
+         3,
+         "has 4 moves but game 2 recorded 1 press: 3 more in the file",
          false},
         {"count mismatch forced", {"--merge-clock", "last", pgn, "--force"}, 0, "merged the moves both have", true},
         {"no such game", {"--export-csv", "7"}, 1, "no game 7 in", false},
         {"not a game id", {"--export-csv", "seven"}, 2, "'seven' is not a game id or 'last'", false},
         {"two commands", {"--list-games", "--export-csv", "1"}, 2, "give one of", false},
         {"force alone", {"--list-games", "--force"}, 2, "--force goes with --merge-clock", false},
-        {"missing PGN", {"--merge-clock", "1", "/nonexistent/game.pgn"}, 1, "cannot read /nonexistent/game.pgn", false},
+        {"missing PGN",
+         {"--merge-clock", "1", "/nonexistent/game.pgn"},
+         1,
+         "cannot read /nonexistent/game.pgn",
+         false},
     };
     for (const Row& row : rows) {
         std::vector<std::string> args{"--games", games};

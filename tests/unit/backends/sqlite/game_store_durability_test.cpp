@@ -104,8 +104,8 @@ TEST(GameStoreDurability, AcknowledgedPressesSurviveSigkill) {
             const std::int64_t gameTrial = listed.startedUnixMs;
             if (gameTrial != trial) {
                 ASSERT_EQ(pressesOf.count(gameTrial), 1u) << "trial " << trial << ": a game no trial began";
-                ASSERT_EQ(listed.pressCount, pressesOf[gameTrial]) << "trial " << trial << " changed game of "
-                                                                   << gameTrial;
+                ASSERT_EQ(listed.pressCount, pressesOf[gameTrial])
+                    << "trial " << trial << " changed game of " << gameTrial;
                 continue;
             }
             foundThisTrial = true;
@@ -118,8 +118,7 @@ TEST(GameStoreDurability, AcknowledgedPressesSurviveSigkill) {
             for (int ply = 1; ply <= stored; ++ply) {
                 const record::Press want = pressFor(trial, ply);
                 const record::Press& got = game->presses[std::size_t(ply - 1)];
-                ASSERT_EQ(got, want)
-                    << "trial " << trial << " ply " << ply;
+                ASSERT_EQ(got, want) << "trial " << trial << " ply " << ply;
             }
             pressesOf[trial] = stored;
         }

@@ -32,9 +32,7 @@ constexpr std::int64_t kStart = 1766515537123;
 
 RecordedStart startOf(std::string white) { return {"tournament", "60", white, "B"}; }
 
-record::Press move(int ply, std::int64_t used, std::int64_t clock) {
-    return {2 - ply % 2, ply, used, clock, 0};
-}
+record::Press move(int ply, std::int64_t used, std::int64_t clock) { return {2 - ply % 2, ply, used, clock, 0}; }
 
 // Every name in the folder, to see that nothing was created or renamed.
 std::vector<std::string> namesIn(const std::string& dir) {
@@ -220,7 +218,8 @@ TEST(GameStoreRecord, ReadAccessRefusesFilesThatAreNotGamesFiles) {
              return dir.file("empty.db");
          },
          "is empty"},
-        {"text", [](const TempDir& dir) {
+        {"text",
+         [](const TempDir& dir) {
              writeWhole(dir.file("text.db"), std::string(5000, 'x'));
              return dir.file("text.db");
          },

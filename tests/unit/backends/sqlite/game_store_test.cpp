@@ -18,7 +18,9 @@ using testing::TempDir;
 
 constexpr std::int64_t kStart = 1766515537123;  // 2025-12-23 18:45:37.123 UTC
 
-RecordedStart startOf(std::string white, std::string black) { return {"tournament", "40/5400:1800+30", white, black}; }
+RecordedStart startOf(std::string white, std::string black) {
+    return {"tournament", "40/5400:1800+30", white, black};
+}
 
 void playPresses(GameStore& store, int count) {
     for (int ply = 1; ply <= count; ++ply)
@@ -211,7 +213,8 @@ TEST(GameStore, DamagedFilesAreMovedAsideOnce) {
         {"not a database", "", std::string("this is not SQLite\n") + std::string(5000, 'x')},
         {"a truncated header", "", std::string("SQLite format 3\0", 16) + std::string(84, '\x7f')},
         {"someone else's database", "CREATE TABLE notes(text); INSERT INTO notes VALUES('keep me');", ""},
-        {"our version, another layout", "CREATE TABLE games(x); CREATE TABLE presses(y); PRAGMA user_version = 2;", ""},
+        {"our version, another layout", "CREATE TABLE games(x); CREATE TABLE presses(y); PRAGMA user_version = 2;",
+         ""},
         // A mutated schema: the id is a plain column, so a new game's id is
         // NULL and the game can never be loaded (found by the fuzzer).
         {"our tables without their keys",

@@ -147,7 +147,10 @@ TEST(SqliteStoreFaults, UnopenablePathRunsInMemory) {
     TempDir dir;
     ::mkdir(dir.file("prefs.db").c_str(), 0700);
     writeWhole(dir.file("prefs.db/inside"), "keep me");
-    { StderrCapture err; SqlitePreferenceStore store(dir.file("prefs.db")); }
+    {
+        StderrCapture err;
+        SqlitePreferenceStore store(dir.file("prefs.db"));
+    }
     EXPECT_EQ(readWhole(dir.file("prefs.db/inside")), "keep me");
 }
 

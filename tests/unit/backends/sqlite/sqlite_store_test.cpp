@@ -32,11 +32,21 @@ struct StringCase {
 // Keys that differ only in case, look like SQL, or are empty; values at the
 // ends of the int32 range; strings empty, long, non-ASCII, with a NUL byte.
 const std::vector<IntCase> kInts = {
-    {"gameMode", 1},       {"GameMode", 2},          {"GAMEMODE", -3},
-    {"min", kMin},         {"minPlusOne", kMin + 1}, {"max", kMax},
-    {"maxMinusOne", kMax - 1}, {"minusOne", -1},     {"zero", 0},
-    {"it's", 7},           {"\"quoted\"", 8},        {"a'); DROP TABLE preferences; --", 9},
-    {"", 10},              {"ключ", 11},             {std::string("nul\0key", 7), 12},
+    {"gameMode", 1},
+    {"GameMode", 2},
+    {"GAMEMODE", -3},
+    {"min", kMin},
+    {"minPlusOne", kMin + 1},
+    {"max", kMax},
+    {"maxMinusOne", kMax - 1},
+    {"minusOne", -1},
+    {"zero", 0},
+    {"it's", 7},
+    {"\"quoted\"", 8},
+    {"a'); DROP TABLE preferences; --", 9},
+    {"", 10},
+    {"ключ", 11},
+    {std::string("nul\0key", 7), 12},
 };
 const std::vector<StringCase> kStrings = {
     {"WhitePlayerName", "White Player"},
@@ -110,7 +120,8 @@ TEST(SqliteStore, IntAndStringUnderOneNameAreSeparate) {
 TEST(SqliteStore, LastWriteWinsAcrossRuns) {
     TempDir dir;
     const std::string path = dir.file("prefs.db");
-    const std::vector<std::pair<std::int32_t, std::string>> runs = {{1, "a"}, {2, "b"}, {1, "a"}, {1, "a"}, {kMin, ""}};
+    const std::vector<std::pair<std::int32_t, std::string>> runs = {
+        {1, "a"}, {2, "b"}, {1, "a"}, {1, "a"}, {kMin, ""}};
     std::optional<std::pair<std::int32_t, std::string>> previous;
     for (const auto& [number, text] : runs) {
         SqlitePreferenceStore store(path);
@@ -151,9 +162,9 @@ TEST(SqliteStore, ForeignRowsReadAsMissingAndAreKept) {
     TempDir dir;
     const std::string path = dir.file("prefs.db");
     { SqlitePreferenceStore(path).setInt("good", 4); }
-    for (const char* sql : {"INSERT INTO preferences VALUES('big', 0, 5000000000)",
-                            "INSERT INTO preferences VALUES('typed', 0, 'seven')",
-                            "INSERT INTO preferences VALUES('odd', 9, 1)"})
+    for (const char* sql :
+         {"INSERT INTO preferences VALUES('big', 0, 5000000000)",
+          "INSERT INTO preferences VALUES('typed', 0, 'seven')", "INSERT INTO preferences VALUES('odd', 9, 1)"})
         ASSERT_EQ(testing::sqlText(path, sql), "") << sql;
     {
         testing::StderrCapture err;

@@ -63,7 +63,8 @@ TEST(StoreDamageTable, EachCaseStartsSaysOnceAndKeepsWorking) {
         c.damage(prefsPath);
         c.damage(gamesPath);
         const bool files = c.outcome != Outcome::LeftAloneInMemory;
-        const std::string prefsBefore = files ? readWhole(prefsPath) : "", gamesBefore = files ? readWhole(gamesPath) : "";
+        const std::string prefsBefore = files ? readWhole(prefsPath) : "",
+                          gamesBefore = files ? readWhole(gamesPath) : "";
 
         StderrCapture err;
         SqlitePreferenceStore prefs(prefsPath);
@@ -143,7 +144,8 @@ namespace {
 TEST(StoreDamageTable, APreferencesFileWithRowsOutOfOrderIsMovedAside) {
     TempDir dir;
     const std::string path = dir.file("preferences.db");
-    const std::string found = readWhole(std::string(TW_TEST_DIR) + "/fuzz/corpus/prefs_store/crash-keys-out-of-order.db");
+    const std::string found =
+        readWhole(std::string(TW_TEST_DIR) + "/fuzz/corpus/prefs_store/crash-keys-out-of-order.db");
     ASSERT_FALSE(found.empty());
     writeWhole(path, found);
     StderrCapture err;

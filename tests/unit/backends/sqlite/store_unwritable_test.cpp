@@ -15,8 +15,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,8 +52,8 @@ std::string openBoth(const std::string& dir) {
         seen += " afterGame=" + std::to_string(games.list().size());
     }
     const std::string& said = err.text();
-    seen += "; messages=" + std::to_string(countOf(said, "tockwise: ")) +
-            " prefsSays=" + std::to_string(countOf(said, "preferences file " + dir + "/preferences.db cannot be written")) +
+    seen += "; messages=" + std::to_string(countOf(said, "tockwise: ")) + " prefsSays=" +
+            std::to_string(countOf(said, "preferences file " + dir + "/preferences.db cannot be written")) +
             " gamesSays=" + std::to_string(countOf(said, "its games can be read, new games are not recorded"));
     return seen;
 }
@@ -87,7 +87,8 @@ std::optional<std::string> asNobody(const std::string& dir, std::string& whyNot)
     pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(3);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(3);
         std::string seen = openBoth(dir);
         ssize_t ignored = ::write(fds[1], seen.data(), seen.size());
         (void)ignored;
@@ -154,8 +155,7 @@ TEST(StoresUnwritable, AFullDiskAtStartReadsTheFiles) {
         std::FILE* filler = std::fopen((mountPoint + "/filler").c_str(), "wb");
         ASSERT_NE(filler, nullptr);
         const std::string block(4096, 'f');
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-        }
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {}
         std::fclose(filler);
     }
     const std::string prefsBefore = readWhole(mountPoint + "/preferences.db");

@@ -75,7 +75,9 @@ TEST(StoresStartTogether, EveryInstanceGetsBothStoresOnNewFiles) {
         for (int n = 0; n < kInstances; ++n) {
             int status = waitExit(children[std::size_t(n)], std::chrono::seconds(60));
             EXPECT_EQ(status, 0) << "round " << round << ", instance " << n
-                                 << (status == 10 ? ": no preferences file" : status == 11 ? ": no games file" : "");
+                                 << (status == 10   ? ": no preferences file"
+                                     : status == 11 ? ": no games file"
+                                                    : "");
             lost += status != 0;
         }
         SqlitePreferenceStore prefs(prefsPath);
