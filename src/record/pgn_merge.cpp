@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <variant>
@@ -226,8 +227,17 @@ std::string withoutClockCommands(std::string_view body) {
     while (i < body.size()) {
         if (body.substr(i, 6) == "[%clk " || body.substr(i, 6) == "[%emt " || body.substr(i, 6) == "[%clk\t" ||
             body.substr(i, 6) == "[%emt\t") {
-            const std::size_t close = body.find(']', i);
-            if (close != std::string_view::npos) {
+            // Only a command holding a clock time goes; anything else that
+            // starts so is the comment's own text and stays as written.
+            std::size_t close = i + 6;
+            while (close < body.size() && (body[close] == ' ' || body[close] == '\t')) ++close;
+            const std::size_t value = close;
+            while (close < body.size() && (std::isdigit(static_cast<unsigned char>(body[close])) ||
+                                           body[close] == ':' || body[close] == '.'))
+                ++close;
+            const bool timed = close > value;
+            while (close < body.size() && (body[close] == ' ' || body[close] == '\t')) ++close;
+            if (timed && close < body.size() && body[close] == ']') {
                 i = close + 1;
                 while (i < body.size() && (body[i] == ' ' || body[i] == '\t')) ++i;
                 continue;

@@ -1,6 +1,7 @@
 // The PGN reader and the clock merge: any file, against a small recorded game,
-// forced or not. A merge keeps the file's text (only comments and tags are
-// added), so the merged text is never shorter than the file.
+// forced or not. A merge keeps the file's text (comments and tags are added;
+// only clock commands already there are replaced), so a file holding no clock
+// command is never merged into a shorter text.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -28,9 +29,10 @@ tw::record::Game smallGame() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const tw::record::Game game = smallGame();
     const std::string_view pgn(reinterpret_cast<const char*>(data), size);
+    const bool holdsClocks = pgn.find("[%clk") != pgn.npos || pgn.find("[%emt") != pgn.npos;
     for (bool force : {false, true}) {
         tw::record::PgnMerge m = tw::record::mergeClockIntoPgn(pgn, game, force);
-        if (m.status == tw::record::PgnMerge::Status::Merged && m.text.size() < size) std::abort();
+        if (m.status == tw::record::PgnMerge::Status::Merged && !holdsClocks && m.text.size() < size) std::abort();
         if (m.status == tw::record::PgnMerge::Status::Unreadable && m.error.empty()) std::abort();
     }
     return 0;

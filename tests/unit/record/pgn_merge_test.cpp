@@ -317,6 +317,20 @@ TEST(PgnMerge, ExportsAndMadeUpFilesTakeOneClockPerMove) {
     EXPECT_NE(refused.error.find("2 White and 3 Black"), std::string::npos) << refused.error;
 }
 
+// Only a clock command holding a time is replaced: text that merely starts
+// like one is the comment's own and stays, up to its last character.
+TEST(PgnMerge, CommentTextThatStartsLikeAClockCommandStaysWhole) {
+    for (const char* own : {"see [%emt later, or [note] here", "[%clk\tsoon] and [%emt ]"}) {
+        SCOPED_TRACE(own);
+        const std::string pgn = std::string("1. e4 {") + own + "} e5 {[%clk 0:04:58]} *\n";
+        PgnMerge merged = mergeClockIntoPgn(pgn, recordOf(2), false);
+        ASSERT_EQ(merged.status, PgnMerge::Status::Merged) << merged.error;
+        EXPECT_NE(merged.text.find(std::string("{[%clk 0:05:00] [%emt 0:00:01] ") + own + "}"), std::string::npos)
+            << merged.text;
+        EXPECT_EQ(merged.text.find("0:04:58"), std::string::npos) << merged.text;
+    }
+}
+
 TEST(PgnMerge, LongLinesAreWrappedOnlyWhereTheMergeWrote) {
     std::string moves;
     for (int m = 1; m <= 20; ++m) moves += std::to_string(m) + (m % 2 ? ". Nf3 Nf6 " : ". Ng1 Ng8 ");
