@@ -231,6 +231,25 @@ std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState&
     return items;
 }
 
+SDL_Rect linePlace(const DrawItem& item, int w, int h) {
+    const SDL_Rect& box = item.box;
+    const Align align = item.object->label->align;
+    int offX = 0;
+    if (align == Align::Center) offX = (box.w - w) / 2;
+    if (align == Align::Right) offX = box.w - w;
+    int offY = (box.h - h) / 2;
+    if (item.turned) {
+        offX = box.w - offX - w;
+        offY = box.h - offY - h;
+    }
+    return {box.x + offX, box.y + offY, w, h};
+}
+
+int cornerRadius(const Image& image, const SDL_Rect& box) {
+    int radius = static_cast<int>(std::lround(image.corner * std::min(box.w, box.h)));
+    return std::min(radius, std::min(box.w, box.h) / 2);
+}
+
 ObjectId hitTest(const std::vector<DrawItem>& items, int x, int y) {
     SDL_Point p{x, y};
     for (auto it = items.rbegin(); it != items.rend(); ++it)

@@ -80,6 +80,12 @@ std::uint64_t itemDigest(const DrawItem& item);
 // The active scene laid out for a w x h target.
 std::vector<DrawItem> layoutScene(Engine& engine, int w, int h, const DrawState& state);
 
+// Where a label's line of w x h goes in its box: aligned, centred upright,
+// and turned with the box. Every renderer places its lines so.
+SDL_Rect linePlace(const DrawItem& item, int w, int h);
+// The radius of an image's rounded corners in pixels for its box.
+int cornerRadius(const Image& image, const SDL_Rect& box);
+
 // The button or input field under the point, or 0: the topmost drawn object
 // there decides, so a modal panel blocks what lies beneath it; a child
 // (caption, icon) hands the hit to its control. Reads the items only.

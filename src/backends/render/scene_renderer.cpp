@@ -28,12 +28,6 @@ bool intersects(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 
-// The radius of an image's rounded corners in pixels, as drawImage draws them.
-int cornerRadius(const Image& image, const SDL_Rect& box) {
-    int radius = static_cast<int>(std::lround(image.corner * std::min(box.w, box.h)));
-    return std::min(radius, std::min(box.w, box.h) / 2);
-}
-
 // True when the item paints every pixel of the region in an opaque colour: a
 // plain rectangle over all of it, or a rounded one whose corners the region
 // misses (a clock's digits inside their button).
@@ -224,23 +218,6 @@ void SceneRenderer::drawImage(const DrawItem& item, const SDL_Rect&) {
     }
 }
 
-namespace {
-// Where a label's line of w x h goes in its box: aligned, centred upright,
-// and turned with the box.
-SDL_Rect linePlace(const DrawItem& item, int w, int h) {
-    const SDL_Rect& box = item.box;
-    const Align align = item.object->label->align;
-    int offX = 0;
-    if (align == Align::Center) offX = (box.w - w) / 2;
-    if (align == Align::Right) offX = box.w - w;
-    int offY = (box.h - h) / 2;
-    if (item.turned) {
-        offX = box.w - offX - w;
-        offY = box.h - offY - h;
-    }
-    return {box.x + offX, box.y + offY, w, h};
-}
-}  // namespace
 
 void SceneRenderer::drawLabel(const DrawItem& item, const SDL_Rect& clip) {
     const Label& label = *item.object->label;

@@ -19,26 +19,6 @@ std::uint32_t rgba(Color c) {
     return (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
 }
 
-int cornerRadius(const Image& image, const SDL_Rect& box) {
-    int radius = static_cast<int>(std::lround(image.corner * std::min(box.w, box.h)));
-    return std::min(radius, std::min(box.w, box.h) / 2);
-}
-
-// Where a label's line of w x h goes in its box: aligned, centred upright,
-// and turned with the box (the desktop renderer's rule).
-SDL_Rect linePlace(const DrawItem& item, int w, int h) {
-    const SDL_Rect& box = item.box;
-    const Align align = item.object->label->align;
-    int offX = 0;
-    if (align == Align::Center) offX = (box.w - w) / 2;
-    if (align == Align::Right) offX = box.w - w;
-    int offY = (box.h - h) / 2;
-    if (item.turned) {
-        offX = box.w - offX - w;
-        offY = box.h - offY - h;
-    }
-    return {box.x + offX, box.y + offY, w, h};
-}
 
 Color inkFor(Color background, const SceneColors& colors) {
     int luma = (background.r * 299 + background.g * 587 + background.b * 114) / 1000;
