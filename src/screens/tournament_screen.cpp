@@ -180,8 +180,9 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     buildCorrectionSide(box, m, 2, 0.45f);
     bindClick(look::button(box, "Ok", look::rect(0.08f, 0.86f, 0.38f, 0.11f), "OK", look::kGood), m,
               "OnCorrectionOkClick");
-    bindClick(look::button(box, "Cancel", look::rect(0.54f, 0.86f, 0.38f, 0.11f), "Cancel"), m,
-              "OnCorrectionCancelClick");
+    Object& cancel = look::button(box, "Cancel", look::rect(0.54f, 0.86f, 0.38f, 0.11f), "Cancel");
+    bindClick(cancel, m, "OnCorrectionCancelClick");
+    cancel.button->keys.push_back("back");  // Escape closes the panel, as Cancel does
 
     const ResultParts result = buildResultPanel(frame, m, layout);
     m.resultBtn = result.button;
