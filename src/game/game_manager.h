@@ -16,6 +16,7 @@
 // message, opens the game just recorded.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -27,6 +28,7 @@
 namespace tw {
 
 class InterstitialAdScene;
+struct SameOrEachEnd;
 
 // Everything the two game screens do differently besides their game type.
 struct GameRules {
@@ -131,6 +133,8 @@ private:
     bool gameModeMatches();
     void wakeNextFrame();
     void showResultButton();
+    std::array<Object*, 8> sideLabels() const;  // as SameOrEachEnd keeps their texts
+    void restoreEnded(const SameOrEachEnd& end);
     void beginRecord();
     void recordPress(Side s, int player, std::int64_t atUs, float before);
     void endRecord(const char* result, const char* reason);

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "game/board_result.h"
 #include "game/control_description.h"
+#include "game/ended_game.h"
 #include "game/prefs_keys.h"
 #include "game/referenced_objects.h"
 #include "record/game_history.h"
@@ -19,6 +20,15 @@ using timing::Micros;
 using refs::setInteractable;
 using refs::setShown;
 using refs::setText;
+
+// The game as it ended, kept while its review is open.
+struct TournamentEnd {
+    timing::GameClock clock;
+    RecordFeed record;
+    bool decided = false;
+    std::string result;  // the result given at the board, if one was
+    bool advertShown = false;
+};
 
 namespace {
 constexpr const char* kDefaultControl = "300";
@@ -166,6 +176,25 @@ void TournamentManager::onEnable() {
     setInteractable(whitePlayer, false);
     setInteractable(blackPlayer, true);  // Black's press starts White's clock
     refresh(now());
+    // Back from the review of the game that ended here: that game, as it ended.
+    if (std::optional<std::any> kept = takeEndedGame(engine(), type_.screen))
+        if (const auto* end = std::any_cast<TournamentEnd>(&*kept)) restoreEnded(*end);
+}
+
+void TournamentManager::restoreEnded(const TournamentEnd& end) {
+    if (!end.clock.flag()) return;  // only a flagged game offers its review
+    clock_ = end.clock;
+    record_ = end.record;
+    advertShown_ = end.advertShown;
+    setShown(startBtn, false);
+    setShown(keyHint, false);
+    showFlag();
+    if (end.decided) {
+        decided = true;
+        setText(resultLabel, end.result);
+        setShown(resultLabel, true);
+    }
+    refresh(now());
 }
 
 void TournamentManager::update() {
@@ -310,6 +339,13 @@ void TournamentManager::press(int side) {
 }
 
 void TournamentManager::announceFlag() {
+    showFlag();
+    if (std::optional<timing::PressRecord> unfinished = clock_->flagged()) record_.flag(*unfinished);
+    const int loser = clock_->flag();
+    record_.end(loser == 1 ? "0-1" : "1-0", "flag");
+}
+
+void TournamentManager::showFlag() {
     const int loser = clock_->flag();
     Object* panel = loser == 1 ? flagPanel1 : flagPanel2;
     setText(loser == 1 ? flagText1 : flagText2,
@@ -320,8 +356,6 @@ void TournamentManager::announceFlag() {
     setInteractable(correctBtn, false);
     setInteractable(whitePlayer, false);
     setInteractable(blackPlayer, false);
-    if (std::optional<timing::PressRecord> unfinished = clock_->flagged()) record_.flag(*unfinished);
-    record_.end(loser == 1 ? "0-1" : "1-0", "flag");
 }
 
 // ---- pause and correction ----
@@ -516,6 +550,10 @@ void TournamentManager::OnFlagReviewClick() {
     refs::playClick(*this, btnClickSound);
     services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(record_.gameId()));
     leave(kGameReview, "quit");
+    if (clock_)
+        keepEndedGame(
+            engine(), type_.screen,
+            TournamentEnd{*clock_, record_, decided, resultLabel ? resultLabel->label->text : "", advertShown_});
 }
 
 void TournamentManager::OnFlagMenuClick() {

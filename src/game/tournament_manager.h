@@ -24,6 +24,7 @@
 namespace tw {
 
 class InterstitialAdScene;
+struct TournamentEnd;
 
 class TournamentManager : public Component {
 public:
@@ -127,7 +128,10 @@ private:
     void hold(HoldingPanel panel);
     void release(HoldingPanel panel);
     void closeCorrection();
+    // The flag: said on the loser's side and recorded; showFlag only says it.
     void announceFlag();
+    void showFlag();
+    void restoreEnded(const TournamentEnd& end);
     void lowTimeBeep(const timing::SideView& v);
     void scheduleNextFrame(timing::Micros now);
     void openConfirmation(std::int32_t value, const char* question);
