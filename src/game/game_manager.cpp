@@ -214,12 +214,32 @@ void GameManager::restoreEnded(const SameOrEachEnd& end) {
     }
 }
 
+void GameManager::showPausedSide() {
+    const bool over = (gameOver1 && gameOver1->activeSelf()) || (gameOver2 && gameOver2->activeSelf());
+    for (int player : {1, 2}) {
+        Object* button = player == 1 ? whitePlayer : blackPlayer;
+        if (!button || !button->button) continue;
+        auto& built = builtIdle_[player - 1];
+        if (!built) built = button->button->idle;
+        const bool onMove = start && pause && !over && !decided && (player == 1 ? white : black);
+        button->button->idle = onMove && pausedLook ? pausedLook : *built;
+        // The button's look gives the ink of every label on it; the digits'
+        // colour says the same for whoever reads the scene.
+        const auto& drawn = button->button->interactable ? button->button->live : button->button->idle;
+        if (!drawn) continue;
+        for (Object* digits : player == 1 ? std::array{hourLabel1, minLabel1, secLabel1}
+                                          : std::array{hourLabel2, minLabel2, secLabel2})
+            if (digits && digits->label) digits->label->color = drawn->ink;
+    }
+}
+
 void GameManager::update() {
     showResultButton();
     if (services().keys && services().keys->isHeld("escape")) {
         openConfirmation(1, "Are you sure, you want to quit?");
         pause = true;
     }
+    showPausedSide();
     if (!start || pause) return;
     engine().hintCountdown(std::max(std::fabs(time1), std::fabs(time2)));
     engine().markClockRunning();
@@ -403,6 +423,7 @@ Sequence GameManager::waitForPauseClick() {
         setInteractable(whitePlayer, false);
         setInteractable(blackPlayer, false);
     }
+    showPausedSide();  // drawn in this frame: a held window may draw no other
 }
 
 Sequence GameManager::waitForSettingClick() {
@@ -445,6 +466,7 @@ Sequence GameManager::waitForconfirmationNoClick() {
     co_await seconds(kButtonDelay);
     setShown(confirmationScreen, false);
     pause = decided;  // a game ended on the board stays still
+    showPausedSide();
     wakeNextFrame();
 }
 

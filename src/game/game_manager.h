@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/component.h"
@@ -103,6 +104,10 @@ public:
     Object* resultLabel = nullptr;  // the result once given
     bool decided = false;           // a result was given at the board: nothing runs any more
     InterstitialAdScene* inter = nullptr;
+    // The look of the side on move while the clocks are held (its button is
+    // not interactable then): whose move it is still shows. Unset: the
+    // button's own idle look.
+    std::optional<Button::Look> pausedLook;
 
     float remainingTime(int player) const { return player == 1 ? time1 : time2; }
 
@@ -133,6 +138,7 @@ private:
     bool gameModeMatches();
     void wakeNextFrame();
     void showResultButton();
+    void showPausedSide();
     std::array<Object*, 8> sideLabels() const;  // as SameOrEachEnd keeps their texts
     void restoreEnded(const SameOrEachEnd& end);
     void beginRecord();
@@ -158,6 +164,9 @@ private:
     // The game record, and the last press's (or the start's) timestamp.
     RecordFeed record_;
     std::int64_t lastPressUs_ = 0;
+    // Each player's button's own idle look, as built (the paused side on
+    // move borrows the idle look for a while).
+    std::array<std::optional<std::optional<Button::Look>>, 2> builtIdle_{};
 };
 
 }  // namespace tw

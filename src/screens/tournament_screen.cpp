@@ -28,8 +28,6 @@ void bindBackTo(Object& panel, std::string_view handler) {
 
 // Low time: a deep red face, light digits (contrast above 4.5:1).
 constexpr Button::Look kLowTimeSide{Color{176, 36, 30, 255}, look::kText};
-// Paused: the running amber half-way to grey, dark digits (contrast above 4.5:1).
-constexpr Button::Look kPausedSide{Color{191, 159, 103, 255}, look::kInk};
 
 struct HalfLook {
     const char* name;
@@ -129,7 +127,7 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     m.inter = &inter;
     m.runningLook = look::kRunningSide;
     m.lowTimeLook = kLowTimeSide;
-    m.pausedLook = kPausedSide;
+    m.pausedLook = look::kPausedSide;
 
     Object& frame = screen.addChild("Frame");
     GameParts layout;
