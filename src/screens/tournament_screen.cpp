@@ -54,12 +54,16 @@ GameHalfParts buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl,
     clock.label->bold = true;
     p.moves = &look::label(button, "Info", look::rect(0.05f, 0.72f, 0.9f, 0.13f), "", 0.6f, hl.text);
     // Before the start: which keys end whose move (White is the near, left player).
-    if (side == 1) m.keyHint = &look::keyHint(button, look::rect(0.05f, 0.86f, 0.9f, 0.12f), "White", "Black");
+    if (side == 1) {
+        m.keyHint = &look::keyHint(button, look::rect(0.05f, 0.86f, 0.9f, 0.12f), "White", "Black");
+        p.keyHint = m.keyHint;
+    }
 
     // Below the button: the control, as players write it.
     Object& strip = look::panel(half, "Control", look::rect(0.2f, 0.85f, 0.6f, 0.13f), look::kBackground);
     p.budget = &strip;
     Object& control = look::label(strip, "Text", look::rect(0, 0.1f, 1, 0.8f), "", 0.55f, look::kTextMuted);
+    control.label->wraps = true;  // a control with stages reads on two lines, not in a tiny one
 
     Object& over = look::panel(half, "Flag", look::rect(0.03f, 0.03f, 0.94f, 0.8f), look::kDanger, false);
     over.image->corner = 0.06f;

@@ -165,5 +165,59 @@ TEST(LabelFit, MainMenuTextsAreReadableInShortWindows) {
     }
 }
 
+// Where a drawn text's lines sit in its box, as its alignment puts them.
+SDL_Rect textRect(const SceneRenderer::DrawnText& t, Align align) {
+    const int x = align == Align::Left    ? t.box.x
+                  : align == Align::Right ? t.box.x + t.box.w - t.w
+                                          : t.box.x + (t.box.w - t.w) / 2;
+    return SDL_Rect{x, t.box.y + (t.box.h - t.h) / 2, t.w, t.h};
+}
+
+// Before Start the tournament screen says each side's control in words,
+// whole and readable, tall or wide, and no text is drawn over another (the
+// key hint over the line under the clock, on a wide window).
+TEST(LabelFit, TournamentReadyScreenSaysTheControlInWords) {
+    constexpr Size kReady[] = {{540, 960}, {1280, 720}, {960, 540}, {1366, 768}};
+    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen});
+    backend.prefs().setString(keys::timeControl, "40/5400+30:1800+30");
+    for (const Size& size : kReady) {
+        const std::string row = std::to_string(size.w) + "x" + std::to_string(size.h);
+        SCOPED_TRACE(row);
+        ASSERT_EQ(backend.setScreenSize(size.w, size.h), "");
+        backend.engine().loadScreenNow(kGamePlayTournament);
+        for (int i = 0; i < 3; ++i) backend.runFrame(1 / 60.0f);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        {
+            SceneRenderer scene(renderer, appPictures());
+            ASSERT_TRUE(scene.fontsReady());
+            scene.layout(backend.engine(), size.w, size.h, DrawState{});
+            scene.draw(scene.damage(true));
+            int controls = 0;
+            const auto& texts = scene.drawnTexts();
+            for (const SceneRenderer::DrawnText& t : texts) {
+                const Object* drawn = backend.engine().find(t.id);
+                ASSERT_TRUE(drawn && drawn->label);
+                if (drawn->name() == "Text" && drawn->parent() && drawn->parent()->name() == "Control") {
+                    ++controls;
+                    EXPECT_EQ(t.text, "40 moves in 90 min + 30 s, then 30 min + 30 s");
+                    EXPECT_GE(t.px, 11) << "the control in words is set at " << t.px << " px";
+                }
+            }
+            EXPECT_EQ(controls, 2) << "each side's control, in words";
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                    const SDL_Rect a = textRect(texts[i], backend.engine().find(texts[i].id)->label->align);
+                    const SDL_Rect b = textRect(texts[j], backend.engine().find(texts[j].id)->label->align);
+                    EXPECT_FALSE(SDL_HasIntersection(&a, &b))
+                        << "\"" << texts[i].text << "\" and \"" << texts[j].text << "\" are drawn over each other";
+                }
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+}
+
 }  // namespace
 }  // namespace tw
