@@ -57,7 +57,8 @@ void buildTournamentMenuArea(Engine& engine, Object& area, const MenuAreaParts& 
 
     // Presets flowed in rows: short captions four to a row, long ones (and
     // "Custom…") two places. A short wide window gives the area less width:
-    // there the longest caption takes a whole row and the rows are packed.
+    // there (and on a narrow tall one) the longest caption takes a whole row
+    // and the rows are packed.
     const auto presets = controlPresets();
     const std::size_t places = presets.size() + 1;
     auto captionOf = [&](std::size_t i) {
@@ -80,7 +81,7 @@ void buildTournamentMenuArea(Engine& engine, Object& area, const MenuAreaParts& 
     Object* screen = &area;
     while (screen->parent() && screen->parent()->parent()) screen = screen->parent();
     engine.setLayout(*screen, [buttons = s.presetButtons, tallCells, wideCells](int w, int h) {
-        const bool wide = shortWideWindow(w, h);
+        const bool wide = shortWideWindow(w, h) || narrowTallWindow(w, h);
         for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->rect = wide ? wideCells[i] : tallCells[i];
     });
 

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,7 @@ Object* named(Object& o, const std::string& name) {
 }
 
 TEST(LabelFit, MainMenuTextsAreReadableInShortWindows) {
-    constexpr Size kShort[] = {{480, 320}, {640, 360}, {800, 480}};
+    constexpr Size kShort[] = {{480, 320}, {640, 360}, {800, 480}, {320, 480}, {360, 640}};
     HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen});
     // The offline notice is shown over the tournament area, as an offline start shows it.
     for (const char* type : {"Same time", "Each move", "Tournament", "Tournament+offline"}) {
@@ -157,6 +158,13 @@ TEST(LabelFit, MainMenuTextsAreReadableInShortWindows) {
                     EXPECT_LE(t.box.x + t.box.w, size.w) << t.text;
                     EXPECT_GE(t.box.y, 0) << t.text;
                     EXPECT_LE(t.box.y + t.box.h, size.h) << t.text;
+                }
+                // A field's text is drawn at 0.42 of its height (the renderer's rule).
+                for (const DrawItem& item : scene.items()) {
+                    if (item.object->inputField) {
+                        EXPECT_GE(std::lround(item.box.h * 0.42f), 11)
+                            << row << ": the field " << item.object->path();
+                    }
                 }
             }
             SDL_DestroyRenderer(renderer);
