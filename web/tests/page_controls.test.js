@@ -3,8 +3,9 @@
 // accessibility tree; each press of a player's button vibrates (the device's
 // navigator.vibrate recorded) while the switch is on, none once it is off,
 // and off stays off after a reload; the full-screen button (clicked, a user
-// gesture) makes the page full screen, the canvas follows the page's size,
-// and leaving full screen brings the button back.
+// gesture) makes the page full screen, the canvas and the layout follow the
+// page's size (a phone turned meanwhile), and leaving full screen brings the
+// button back.
 //   node page_controls.test.js SITE_DIR SHOTS_DIR
 "use strict";
 const assert = require("node:assert/strict");
@@ -121,6 +122,16 @@ async function check(device, viewport) {
     });
     let f = await fitted();
     assert.deepEqual([f.css, f.pixels], [f.page, f.want], `${device}: full screen, the canvas ${JSON.stringify(f)}`);
+    if (device === "phone") {
+      // Turned on its side while full screen: the canvas and the app's layout take the new size.
+      await app.page.setViewport({ ...viewport, width: viewport.height, height: viewport.width, isLandscape: true });
+      await app.waitFor(async () => (await fitted()).pixels[0] === viewport.height * dpr, "the canvas turned", 3000);
+      f = await fitted();
+      assert.deepEqual([f.css, f.pixels], [f.page, f.want], `${device} turned: the canvas ${JSON.stringify(f)}`);
+      const white = app.find({ handler: "tournamentmanager.OnPlayer1Click" });
+      const black = app.find({ handler: "tournamentmanager.OnPlayer2Click" });
+      assert.ok(white.x + white.w <= black.x && white.y === black.y, `${device} turned: the halves not side by side`);
+    }
     await app.page.evaluate(() => document.exitFullscreen());  // as Escape or the back gesture does
     await app.page.waitForFunction(() => !document.fullscreenElement, { timeout: 5000 });
     await app.waitFor(async () => (await controls(app)).shown, "the full-screen button back", 3000);
