@@ -76,7 +76,13 @@ async function checkScreen(app, what) {
     await app.waitFor(async () => (await app.screen()) === "MainMenu", "the main menu");
     await checkScreen(app, "main menu");
     await app.waitFor(() => app.find({ handler: "manager_mainMenu.tournamentClick" }), "the Tournament button");
-    await app.tap({ handler: "manager_mainMenu.tournamentClick" });
+    // A screen reader's activation of the mirrored button is a tap on it.
+    const activated = await app.page.evaluate(() => {
+      const b = [...document.querySelectorAll("#mirror button")].find((e) => e.getAttribute("aria-label") === "Tournament");
+      if (b) b.click();
+      return !!b;
+    });
+    assert.ok(activated, "no mirrored Tournament button");
     await app.waitFor(() => app.find({ handler: "tournamentSetting.preset2" }), "the presets");
     await checkScreen(app, "tournament presets");
 
