@@ -433,6 +433,8 @@
   function key(down) {
     return (e) => {
       if (!app || halted || e.target === field) return;
+      // In full screen Escape is the browser's way out of it: not the app's Back.
+      if (e.code === "Escape" && document.fullscreenElement) return;
       if (down) sound.unlock();
       if (down && e.code === "F11") {
         e.preventDefault();

@@ -122,6 +122,11 @@ async function check(device, viewport) {
     });
     let f = await fitted();
     assert.deepEqual([f.css, f.pixels], [f.page, f.want], `${device}: full screen, the canvas ${JSON.stringify(f)}`);
+    // Escape in full screen is the browser's way out of it, not the app's question to quit.
+    await app.page.keyboard.press("Escape");
+    await new Promise((r) => setTimeout(r, 400));
+    const asked = (await app.refresh()).find((i) => /quit/i.test(i.text));
+    assert.ok(!asked, `${device}: Escape in full screen asked "${asked && asked.text}"`);
     if (device === "phone") {
       // Turned on its side while full screen: the canvas and the app's layout take the new size.
       await app.page.setViewport({ ...viewport, width: viewport.height, height: viewport.width, isLandscape: true });
