@@ -118,8 +118,27 @@ async function checkScreen(app, what) {
     await app.waitFor(async () => (await said()).length === 1, "White's low-time warning", 5000);
     const [warnWhite] = await said();
     assert.match(warnWhite, /^.+ has under 10 seconds$/);
+    // Meanwhile the mirror is written only where the scene changed: White's
+    // button, whose clock shows tenths now; nothing rebuilt or reordered.
+    await app.page.evaluate(() => {
+      const root = document.getElementById("mirror");
+      window.mirrorWrites = { touched: new Set(), rebuilt: 0, count: 0 };
+      new MutationObserver((list) => {
+        for (const m of list) {
+          window.mirrorWrites.count++;
+          if (m.target === root) window.mirrorWrites.rebuilt++;
+          else window.mirrorWrites.touched.add(m.target.nodeType === 1 ? m.target : m.target.parentElement);
+        }
+      }).observe(root, { subtree: true, childList: true, attributes: true, characterData: true });
+    });
     await new Promise((r) => setTimeout(r, 2500));
     assert.deepEqual(await said(), [warnWhite], "said once, not each second");
+    const writes = await app.page.evaluate(() => ({
+      count: window.mirrorWrites.count, rebuilt: window.mirrorWrites.rebuilt,
+      touched: [...window.mirrorWrites.touched].map((e) => e.getAttribute("aria-label") || e.textContent),
+    }));
+    assert.ok(writes.count > 0 && writes.rebuilt === 0 && writes.touched.length === 1 && /White/.test(writes.touched[0]),
+              "the mirror's writes with White's clock running: " + JSON.stringify(writes));
     await app.touch({ handler: "tournamentmanager.OnPlayer1Click" });
     await app.waitFor(async () => (await said()).length === 2, "Black's low-time warning", 5000);
     const warnBlack = (await said())[1];
