@@ -118,7 +118,9 @@ TEST(LabelFit, MainMenuTextsAreReadableInShortWindows) {
     constexpr Size kShort[] = {{480, 320}, {640, 360}, {800, 480}, {320, 480}, {360, 640}};
     HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen});
     // The offline notice is shown over the tournament area, as an offline start shows it.
-    for (const char* type : {"Same time", "Each move", "Tournament", "Tournament+offline"}) {
+    // The custom-control panel is shown as a player opens it, with an entry
+    // that reads as seconds (its hint shows under the field).
+    for (const char* type : {"Same time", "Each move", "Tournament", "Tournament+offline", "Tournament+custom"}) {
         for (const Size& size : kShort) {
             const std::string row = std::string(type) + " at " + std::to_string(size.w) + "x" +
                                     std::to_string(size.h);
@@ -139,6 +141,16 @@ TEST(LabelFit, MainMenuTextsAreReadableInShortWindows) {
                 ASSERT_NE(notice, nullptr);
                 notice->setActive(true);
                 backend.runFrame(1 / 60.0f);
+            }
+            if (std::string(type).find("custom") != std::string::npos) {
+                Object* custom = buttonCaptioned(backend.engine().root(), "Custom…");
+                ASSERT_NE(custom, nullptr);
+                backend.tap(*custom);
+                for (int i = 0; i < 30; ++i) backend.runFrame(1 / 60.0f);
+                Object* field = named(backend.engine().root(), "CustomPanel");
+                ASSERT_TRUE(field && field->activeInHierarchy());
+                backend.type(*named(*field, "Field"), "5+3");
+                for (int i = 0; i < 3; ++i) backend.runFrame(1 / 60.0f);
             }
             SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_RGB888);
             SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
