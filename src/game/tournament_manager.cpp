@@ -164,6 +164,7 @@ void TournamentManager::onEnable() {
 
     const std::int32_t warning = prefs.getInt(keys::lowTimeWarning);
     lowTimeMs_ = warning < 0 ? 0 : (warning == 0 ? 10 : std::min(warning, 3600)) * 1000;
+    lowTimeSaid_ = {false, false};
 
     setText(nameLabel1, playerName(1));
     setText(nameLabel2, playerName(2));
@@ -267,6 +268,7 @@ void TournamentManager::showSide(int side, const timing::SideView& v, bool runni
         }
     }
     if (running) lowTimeBeep(v);
+    announceLowTime(side, low, shown);
     setText(side == 1 ? infoLabel1 : infoLabel2,
             describeSide(clock_->control(side), v, clock_->started() && flag != side));
 }
@@ -282,6 +284,17 @@ void TournamentManager::lowTimeBeep(const timing::SideView& v) {
         beepedSecond_ = second;
         if (Audio* audio = services().audio; audio && beepSound) audio->playOnce(*beepSound);
     }
+}
+
+void TournamentManager::announceLowTime(int side, bool low, Micros shown) {
+    bool& said = lowTimeSaid_[side - 1];
+    // Time given back (an increment, a new period, a correction) ends the
+    // warning; the next fall below the mark is a new one.
+    if (lowTimeMs_ == 0 || shown >= Micros(lowTimeMs_) * 1000) said = false;
+    if (!low || said) return;
+    said = true;
+    if (Announcer* announcer = services().announcer)
+        announcer->announce(playerName(side) + " has under " + std::to_string(lowTimeMs_ / 1000) + " seconds");
 }
 
 void TournamentManager::scheduleNextFrame(Micros t) {
