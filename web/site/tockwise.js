@@ -163,16 +163,28 @@
   };
 
   // ---- Sound: Web Audio, from the app's own samples, once a tap allows it.
+  // A running AudioContext keeps an audio thread busy even in silence (about
+  // 1 % of a core), so the sounds' context runs only while a clip plays, and
+  // the music has a context of its own with half-second buffers (an eighth
+  // of the thread's time at the default latency), running only while the
+  // music plays; its start and stop may take that long.
   const sound = {
-    ctx: null,
+    ctx: null,       // clicks and beeps: low latency
+    musicCtx: null,  // the music loop
     buffers: {},
     music: null,
     musicWanted: false,
+    playing: 0,
     unlock() {
       if (this.ctx || !app) return;
       const AudioContext = window.AudioContext || window.webkitAudioContext;
       if (!AudioContext) return;
-      this.ctx = new AudioContext();
+      this.ctx = new AudioContext({ latencyHint: "interactive" });
+      try {
+        this.musicCtx = new AudioContext({ latencyHint: 0.5, sampleRate: this.ctx.sampleRate });
+      } catch (e) {
+        this.musicCtx = this.ctx;
+      }
       for (const clip of ["click", "beep", "splash", "music"]) {
         const countPtr = app._malloc(4);
         const ptr = app.ccall("tw_web_sound_samples", "number", ["string", "number", "number"],
@@ -185,23 +197,37 @@
         for (let i = 0; i < n; i++) data[i] = samples[i] / 32768;
         this.buffers[clip] = buffer;
       }
+      this.idle();
       if (this.musicWanted) this.play("music", 1);
+    },
+    // Each context suspended while it has nothing to play.
+    idle() {
+      if (this.playing === 0 && this.ctx !== this.musicCtx) this.ctx.suspend().catch(() => {});
+      if (!this.music && this.playing === 0) this.musicCtx.suspend().catch(() => {});
     },
     play(clip, loop) {
       if (clip === "music") this.musicWanted = true;
       if (!this.ctx || !this.buffers[clip]) return;
       if (clip === "music" && this.music) return;
-      const source = this.ctx.createBufferSource();
+      const isMusic = clip === "music";
+      const ctx = isMusic ? this.musicCtx : this.ctx;
+      const source = ctx.createBufferSource();
       source.buffer = this.buffers[clip];
       source.loop = !!loop;
-      source.connect(this.ctx.destination);
+      source.connect(ctx.destination);
+      if (!isMusic) {
+        this.playing++;
+        source.onended = () => { this.playing--; this.idle(); };
+      }
+      ctx.resume().catch(() => {});
       source.start();
-      if (clip === "music") this.music = source;
+      if (isMusic) this.music = source;
     },
     stopMusic() {
       this.musicWanted = false;
       if (this.music) this.music.stop();
       this.music = null;
+      if (this.ctx) this.idle();
     },
   };
 
@@ -472,6 +498,7 @@
       accessible: () => JSON.parse(app.UTF8ToString(app._tw_web_accessible())),
       dpr: () => dpr,
       layers: () => draw.layers(),
+      audio: () => ({ sounds: sound.ctx && sound.ctx.state, music: sound.musicCtx && sound.musicCtx.state }),
       // Everything on the one canvas (false) or the clocks' figures on layers.
       useLayers: (on) => { app._tw_web_layers(on ? 1 : 0); },
       pixels: () => ({ all: app._tw_web_pixels(0), onLayers: app._tw_web_pixels(1) }),
