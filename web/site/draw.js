@@ -216,6 +216,10 @@ function tockwiseDraw(canvas) {
       const h = Math.max(1, Math.round(window.innerHeight * dpr));
       canvas.width = w;
       canvas.height = h;
+      // Drawn at the size the page has now (a phone's 100vh is the viewport
+      // with its bars hidden, so CSS alone would stretch the picture).
+      canvas.style.width = window.innerWidth + "px";
+      canvas.style.height = window.innerHeight + "px";
       for (let n = 0; n < layers.length; n++) if (layers[n]) host.layer(n, 0, 0, 0, 0);
       return [w, h];
     },

@@ -6,7 +6,8 @@
 // canvas of its own laid over its box (tick_layers.h), so a shown second
 // does not hand the whole canvas to the browser's compositor. Pointers act as the
 // desktop's do: a player's button on press-down, stamped with the event's
-// own time; any other button on release over it.
+// own time (and, when it takes the press now, the page told for a short
+// vibration: tw_js_touch_press); any other button on release over it.
 #pragma once
 
 #include <cstdint>
