@@ -529,6 +529,28 @@
     for (const type of ["online", "offline"]) window.addEventListener(type, () => { if (!halted) app._tw_web_poke(); });
   }
 
+  // ---- Loading. The page shows the launch screen's logo panel as HTML
+  // (#splash) until the canvas's first frame, then fades it out. The fonts'
+  // Latin parts and the module are fetched together (index.html preloads
+  // them); the first frame waits for both, so the app measures its texts in
+  // its own font. The other scripts' parts follow the first frame; when they
+  // come, the app measures and draws its texts again.
+  const fontsWanted = () => Promise.all([document.fonts.load(font(20, false)), document.fonts.load(font(20, true))])
+    .catch(() => { /* the fallback font measures and draws alike */ });
+  const otherScripts = "\u0100\u0391\u0416\u05d0\u0627";  // one letter of each font part's scripts
+  function fetchOtherFonts() {
+    Promise.all([document.fonts.load(font(20, false), otherScripts), document.fonts.load(font(20, true), otherScripts)])
+      .then(() => { if (!halted) app._tw_web_fonts_changed(); wake(); }, () => {});
+  }
+  function hideSplash() {
+    const splash = document.getElementById("splash");
+    if (!splash) return;
+    splash.classList.add("gone");
+    const remove = () => splash.remove();
+    splash.addEventListener("transitionend", remove, { once: true });
+    setTimeout(remove, 1000);  // no transition ran (a hidden page)
+  }
+
   async function start() {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
       fail("Tockwise cannot run in this browser: it has no WebAssembly. Open the page in a current browser.");
@@ -539,9 +561,7 @@
       fail("Tockwise cannot run in this browser: its canvas is too old. Open the page in a current browser.");
       return;
     }
-    try {
-      await Promise.all([document.fonts.load(font(20, false)), document.fonts.load(font(20, true))]);
-    } catch (e) { /* the fallback font measures and draws alike */ }
+    const fonts = fontsWanted();
     let module;
     try {
       module = await createTockwise({
@@ -565,11 +585,14 @@
       await elsewhere("Tockwise is open in another tab.");
       await owner.claim(true);
     }
-    await store.open();
+    await Promise.all([store.open(), fonts]);
     for (const [k, v] of await store.readAll()) app.ccall("tw_web_pref", null, ["string", "string"], [k, v]);
     listen();
     const [w, h] = size();
     app._tw_web_start(w, h);
+    performance.mark("tockwise-first-frame");
+    hideSplash();
+    fetchOtherFonts();
     // For the tests and a curious reader of the console.
     window.tockwise = {
       store, games,
@@ -581,10 +604,8 @@
     };
   }
 
-  // Offline: the service worker keeps every file of the app (sw.js).
-  if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
-
-  // The module's script, loaded here so a missing file is said on the page.
+  // The module's script, loaded here so a missing file is said on the page
+  // (index.html has it fetched already).
   const script = document.createElement("script");
   script.src = "tockwise-web.js";
   script.onload = () => start().catch((e) => fail("Tockwise failed to start: " + e));
