@@ -551,6 +551,19 @@
     setTimeout(remove, 1000);  // no transition ran (a hidden page)
   }
 
+  // The module's file (asked for by index.html). Compiled as it arrives when
+  // the server says application/wasm, else from the whole file.
+  let wasm = null;
+  async function instantiate(imports) {
+    const response = await wasm;
+    if (!response.ok) throw new Error("tockwise-web.wasm: HTTP " + response.status);
+    try {
+      return await WebAssembly.instantiateStreaming(response.clone(), imports);
+    } catch (e) {
+      return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    }
+  }
+
   async function start() {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
       fail("Tockwise cannot run in this browser: it has no WebAssembly. Open the page in a current browser.");
@@ -567,6 +580,13 @@
       module = await createTockwise({
         host,
         locateFile: (path) => path,
+        instantiateWasm: (imports, receive) => {
+          instantiate(imports).then((result) => receive(result.instance, result.module), (e) => {
+            console.error("tockwise: loading the module failed:", e);
+            fail("Tockwise could not load a file it needs (tockwise-web.wasm). Check the connection and reload the page.");
+          });
+          return {};
+        },
         print: (line) => console.log(line),
         printErr: (line) => console.warn(line),
         onAbort: (what) => {
@@ -604,11 +624,11 @@
     };
   }
 
-  // The module's script, loaded here so a missing file is said on the page
-  // (index.html has it fetched already).
-  const script = document.createElement("script");
-  script.src = "tockwise-web.js";
-  script.onload = () => start().catch((e) => fail("Tockwise failed to start: " + e));
-  script.onerror = () => fail("Tockwise could not load a file it needs (tockwise-web.js). Check the connection and reload the page.");
-  document.head.appendChild(script);
+  // The module and its script, asked for by index.html once the splash
+  // shows; a missing file is said on the page.
+  window.tockwiseLoading.then(({ wasm: file, script }) => {
+    wasm = file;
+    script.then(() => start().catch((e) => fail("Tockwise failed to start: " + e)),
+                () => fail("Tockwise could not load a file it needs (tockwise-web.js). Check the connection and reload the page."));
+  });
 })();
