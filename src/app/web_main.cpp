@@ -195,6 +195,14 @@ EMSCRIPTEN_KEEPALIVE void tw_web_field_text(const char* text) {
     a.loop->wantFrame();
 }
 
+// A part of the page's font finished loading after the first frame.
+EMSCRIPTEN_KEEPALIVE void tw_web_fonts_changed() {
+    WebApp& a = app();
+    if (!a.engine) return;
+    a.window.fontsChanged();
+    a.loop->wantFrame();
+}
+
 // The page was hidden or shown again.
 EMSCRIPTEN_KEEPALIVE void tw_web_focus(int focused) {
     WebApp& a = app();

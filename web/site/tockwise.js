@@ -399,6 +399,41 @@
     for (const type of ["online", "offline"]) window.addEventListener(type, () => { if (!halted) app._tw_web_poke(); });
   }
 
+  // ---- Loading. The page shows the launch screen's logo panel as HTML
+  // (#splash) until the canvas's first frame, then fades it out. The fonts'
+  // Latin parts and the module are fetched together (index.html preloads
+  // them); the first frame waits for both, so the app measures its texts in
+  // its own font. The other scripts' parts follow the first frame; when they
+  // come, the app measures and draws its texts again.
+  const fontsWanted = () => Promise.all([document.fonts.load(draw.font(20, false)), document.fonts.load(draw.font(20, true))])
+    .catch(() => { /* the fallback font measures and draws alike */ });
+  const otherScripts = "\u0100\u0391\u0416\u05d0\u0627";  // one letter of each font part's scripts
+  function fetchOtherFonts() {
+    Promise.all([document.fonts.load(draw.font(20, false), otherScripts), document.fonts.load(draw.font(20, true), otherScripts)])
+      .then(() => { if (!halted) app._tw_web_fonts_changed(); wake(); }, () => {});
+  }
+  function hideSplash() {
+    const splash = document.getElementById("splash");
+    if (!splash) return;
+    splash.classList.add("gone");
+    const remove = () => splash.remove();
+    splash.addEventListener("transitionend", remove, { once: true });
+    setTimeout(remove, 1000);  // no transition ran (a hidden page)
+  }
+
+  // The module's file (asked for by index.html). Compiled as it arrives when
+  // the server says application/wasm, else from the whole file.
+  let wasm = null;
+  async function instantiate(imports) {
+    const response = await wasm;
+    if (!response.ok) throw new Error("tockwise-web.wasm: HTTP " + response.status);
+    try {
+      return await WebAssembly.instantiateStreaming(response.clone(), imports);
+    } catch (e) {
+      return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    }
+  }
+
   async function start() {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
       fail("Tockwise cannot run in this browser: it has no WebAssembly. Open the page in a current browser.");
@@ -410,14 +445,19 @@
       return;
     }
     Object.assign(host, draw.host);
-    try {
-      await Promise.all([document.fonts.load(draw.font(20, false)), document.fonts.load(draw.font(20, true))]);
-    } catch (e) { /* the fallback font measures and draws alike */ }
+    const fonts = fontsWanted();
     let module;
     try {
       module = await createTockwise({
         host,
         locateFile: (path) => path,
+        instantiateWasm: (imports, receive) => {
+          instantiate(imports).then((result) => receive(result.instance, result.module), (e) => {
+            console.error("tockwise: loading the module failed:", e);
+            fail("Tockwise could not load a file it needs (tockwise-web.wasm). Check the connection and reload the page.");
+          });
+          return {};
+        },
         print: (line) => console.log(line),
         printErr: (line) => console.warn(line),
         onAbort: (what) => {
@@ -436,11 +476,14 @@
       await elsewhere("Tockwise is open in another tab.");
       await owner.claim(true);
     }
-    await store.open();
+    await Promise.all([store.open(), fonts]);
     for (const [k, v] of await store.readAll()) app.ccall("tw_web_pref", null, ["string", "string"], [k, v]);
     listen();
     const [w, h] = size();
     app._tw_web_start(w, h);
+    performance.mark("tockwise-first-frame");
+    hideSplash();
+    fetchOtherFonts();
     // For the tests and a curious reader of the console.
     window.tockwise = {
       store, games,
@@ -461,13 +504,11 @@
     };
   }
 
-  // Offline: the service worker keeps every file of the app (sw.js).
-  if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
-
-  // The module's script, loaded here so a missing file is said on the page.
-  const script = document.createElement("script");
-  script.src = "tockwise-web.js";
-  script.onload = () => start().catch((e) => fail("Tockwise failed to start: " + e));
-  script.onerror = () => fail("Tockwise could not load a file it needs (tockwise-web.js). Check the connection and reload the page.");
-  document.head.appendChild(script);
+  // The module and its script, asked for by index.html once the splash
+  // shows; a missing file is said on the page.
+  window.tockwiseLoading.then(({ wasm: file, script }) => {
+    wasm = file;
+    script.then(() => start().catch((e) => fail("Tockwise failed to start: " + e)),
+                () => fail("Tockwise could not load a file it needs (tockwise-web.js). Check the connection and reload the page."));
+  });
 })();
