@@ -31,9 +31,9 @@ int tw_js_capture(int w, int h, std::uint8_t* out);
 
 // Services.
 void tw_js_store_put(const char* key, const char* value);
-void tw_js_record(
-    const char*
-        json);  // one event of the game record, appended to the games store  // durable, in order; failures come back as tw_web_store_failed
+// One event of the game record (a JSON object), appended to the page's games
+// store, durably and in order; trouble comes back through tw_web_games_trouble.
+void tw_js_record(const char* json);
 void tw_js_play(const char* clip, int loop);  // a clip made by tw_web_sound_samples
 void tw_js_stop_music();
 void tw_js_open_url(const char* url);
