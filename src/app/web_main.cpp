@@ -345,6 +345,9 @@ EMSCRIPTEN_KEEPALIVE void tw_web_activate(int id, double stampUs) {
     wakeNow();
 }
 
+// The games History lists (tests: every stored game read back).
+EMSCRIPTEN_KEEPALIVE double tw_web_history_count() { return double(app().games.count()); }
+
 EMSCRIPTEN_KEEPALIVE double tw_web_frames() {
     WebApp& a = app();
     return a.loop ? double(a.loop->frames()) : 0;

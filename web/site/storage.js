@@ -106,6 +106,7 @@ function tockwiseStorage(say) {
     committed: 0,    // events acknowledged in this page
     trouble: "",
     onTrouble: () => {},  // told when events stop or start reaching the store
+    onCommitted: () => {},  // told the events each commit acknowledged (the kill test's latency)
     add(event) {
       event.at = Date.now();
       this.events.push(event);
@@ -121,7 +122,7 @@ function tockwiseStorage(say) {
         // What the commit held is acknowledged; later events wait their own.
         this.pending.splice(0, wrote.length);
         this.committed += wrote.length;
-        if (wrote.length) this.last = wrote[wrote.length - 1];
+        if (wrote.length) this.onCommitted(wrote);
         if (this.trouble && !this.pending.length) this.tell("");
       });
     },
@@ -139,6 +140,7 @@ function tockwiseStorage(say) {
     async replay(to) {
       let legacy = 0, maxId = 0;
       const rows = await store.rows("games");
+      this.stored = rows.length;
       for (const [, e] of rows) if (e && e.game > maxId) maxId = e.game;
       for (const [, e] of rows) {
         if (!e || typeof e !== "object") continue;

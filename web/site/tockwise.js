@@ -498,6 +498,7 @@
       store, games,
       screen: () => app.UTF8ToString(app._tw_web_screen()),
       frames: () => app._tw_web_frames(),
+      historyCount: () => app._tw_web_history_count(),
       describe: () => JSON.parse(app.UTF8ToString(app._tw_web_describe())),
       accessible: () => JSON.parse(app.UTF8ToString(app._tw_web_accessible())),
       dpr: () => dpr,
