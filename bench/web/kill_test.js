@@ -1,11 +1,11 @@
 // The kill test in the browser, through the app itself: Debian's chromium
-// SIGKILLed at a random moment, then opened again on the same profile, KILLS
+// SIGKILLed, with every process it started, at a random moment, then opened again on the same profile, KILLS
 // times. A round is one of three, at random: a kill during start-up (one in
 // five); the preference store written as fast as it takes writes (through
 // the page's own store, as the app writes); or a tournament game played by
-// touch, a press every 40-200 ms, so the games store takes the game's start
+// touch, a press every 40-150 ms, so the games store takes the game's start
 // and its moves (the path the app's record takes). A kill comes 0.1-1.5 s
-// into the writing (0-1.5 s into start-up). A house advert before a game is
+// into the preference writes, 0.1-3 s into a game, 0-1.5 s into start-up. A house advert before a game is
 // closed as a player would.
 //
 // After each start it counts acknowledged writes lost: the preference read
@@ -20,6 +20,7 @@ const os = require("os");
 const path = require("path");
 const { spawn } = require("child_process");
 const puppeteer = require("../../web/tests/node_modules/puppeteer-core");
+const { killTree } = require("./kill_tree");
 
 const repo = path.resolve(__dirname, "../..");
 const site = path.resolve(process.argv[2] || path.join(repo, "build/web/site"));
@@ -217,12 +218,12 @@ const ackedEvents = (page, from) => page.evaluate((n) => {
                   for (const e of events) if (handed.has(e)) window.benchLatency.push(performance.now() - handed.get(e));
                 };
               });
-              const killAt = Date.now() + 100 + random() * 1400;
+              const killAt = Date.now() + 100 + random() * 2900;
               let fetched = 0, side = 0;
               while (Date.now() < killAt) {
                 await touch(cdp, page, side === 0 ? black : white).catch(() => {});
                 side = 1 - side;
-                const pause = Date.now() + 40 + random() * 160;
+                const pause = Date.now() + 40 + random() * 110;
                 while (Date.now() < Math.min(pause, killAt)) {
                   const fresh = await ackedEvents(page, fetched).catch(() => []);
                   fetched += fresh.length;
@@ -241,8 +242,9 @@ const ackedEvents = (page, from) => page.evaluate((n) => {
           }
         }
       }
-      browser.process().kill("SIGKILL");
-      await new Promise((r) => browser.process().once("exit", r));
+      const exited = new Promise((r) => browser.process().once("exit", r));
+      killTree(browser.process().pid);
+      await exited;
       if ((round + 1) % 10 === 0)
         console.log(`${round + 1} kills: ${lost} lost, ${unclean} unclean, ${acked.size} games events and ` +
                     `preference #${ackedPref} acknowledged`);
