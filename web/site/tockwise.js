@@ -344,6 +344,31 @@
       setTimeout(() => URL.revokeObjectURL(a.href), 10000);
       say("This browser cannot share files: " + name + " was downloaded instead.");
     },
+    // An export (the review's CSV): the share sheet where the browser
+    // shares files (a phone), else a download; said once it is known.
+    handOver(name, bytes) {
+      const type = name.endsWith(".csv") ? "text/csv" : name.endsWith(".pgn") ? "application/x-chess-pgn" : "application/octet-stream";
+      let file;
+      try {
+        file = new File([bytes], name, { type });
+      } catch (e) {
+        return false;
+      }
+      const data = { files: [file], title: name };
+      if (navigator.share && navigator.canShare && navigator.canShare(data)) {
+        navigator.share(data).then(() => say(name + " was shared."), () => say(name + " was not shared."));
+        return true;
+      }
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(file);
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+      say("The browser was asked to download " + name + ".");
+      return true;
+    },
     frameAt,
     textInput(on, x, y, w, h, text) {
       if (!on) {

@@ -2,11 +2,15 @@
 // touch with known timestamps and the page reloaded in the middle of it, a
 // 3 s game ended on White's flag, then after each reload History lists what
 // was stored (newest first, the unfinished one as interrupted) and the review
-// opens with the charged times; a game deleted stays deleted after a reload.
+// opens with the charged times, and its CSV export downloads; a game deleted
+// stays deleted after a reload.
 // A store that fills up during a game.
 //   node history.test.js SITE_DIR [SCREENSHOT_DIR]
 "use strict";
 const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
 const { openApp } = require("./harness");
 
 const site = process.argv[2];
@@ -148,6 +152,22 @@ async function fullWhilePlaying() {
     // White 3210 ms and 1285 ms, Black 1505 ms; the clocks after each move.
     assert.deepEqual(table(app), [["1", "0:03.2", "2:56.7", "0:01.5", "2:58.4"], ["2", "0:01.2", "2:55.5"]]);
     await app.shot(`${shots}/phone-history-review.png`);
+    // Export CSV: no folder here, so the file is handed to the browser (a
+    // download in this one), and only that is said.
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "tockwise-downloads-"));
+    await app.cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await app.tap({ handler: "reviewmanager.OnExportCsvClick" });
+    await app.waitFor(() => app.items().some((i) => i.name === "Export" && i.text === "tockwise-game-1.csv handed to the browser"),
+                      "the export said");
+    assert.equal(await app.page.evaluate(() => document.getElementById("notice").textContent),
+                 "The browser was asked to download tockwise-game-1.csv.");
+    const csvFile = path.join(downloads, "tockwise-game-1.csv");
+    await app.waitFor(() => fs.existsSync(csvFile), "the downloaded CSV");
+    const csv = fs.readFileSync(csvFile, "utf8");
+    // A header and the three moves, each with its used time and the clock after it.
+    assert.equal(csv.trim().split("\r\n").length, 4);
+    for (const move of [/,3210,176789,/, /,1505,178494,/, /,1285,175504,/]) assert.match(csv, move);
+    fs.rmSync(downloads, { recursive: true, force: true });
     await app.tap({ handler: "reviewmanager.OnBackClick" });
 
     // A 3 s game, White's flag: ended and stored, listed first after a reload.
@@ -178,7 +198,7 @@ async function fullWhilePlaying() {
     await openHistory(app);
     assert.deepEqual(rows(app).map((r) => r[0]), ["White Player vs Black Player   *"]);
     console.log("history: a game left in the middle and a flagged game read back after reloads, reviewed with " +
-                "their times; a deletion kept; a full store said on the game screen, its waiting moves kept");
+                "their times, a CSV downloaded; a deletion kept; a full store said on the game screen, its waiting moves kept");
   } finally {
     await app.close();
   }

@@ -40,6 +40,9 @@ void tw_js_open_url(const char* url);
 int tw_js_online();
 void tw_js_log(const char* line);
 void tw_js_offer_file(const char* name, const std::uint8_t* bytes, int n, const char* subject, const char* text);
+// An exported file for the user: shared where the browser shares files, else
+// downloaded; the page says which. 0 when it can do neither.
+int tw_js_hand_over(const char* name, const std::uint8_t* bytes, int n);
 // The page asks for the next frame at this performance.now() reading in
 // microseconds (0: as soon as possible; -1: only on input).
 void tw_js_frame_at(double atUs);

@@ -96,6 +96,10 @@ bool MemoryFiles::writeFile(const std::string& path, const std::vector<std::uint
     return true;
 }
 
+bool MemoryFiles::handOver(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    return tw_js_hand_over(name.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0;
+}
+
 const std::vector<std::uint8_t>* MemoryFiles::find(const std::string& path) const {
     auto it = files_.find(path);
     return it == files_.end() ? nullptr : &it->second;

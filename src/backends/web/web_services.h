@@ -83,6 +83,9 @@ public:
     std::string cacheDir() override { return "/cache"; }
     std::string documentsDir() override { return ""; }  // a page has no documents folder
     bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    // The page shares the file where the browser shares files, else
+    // downloads it, and says which (and whether a share went out).
+    bool handOver(const std::string& name, const std::vector<std::uint8_t>& bytes) override;
     const std::vector<std::uint8_t>* find(const std::string& path) const;
 
 private:
