@@ -43,5 +43,6 @@ mergeInto(LibraryManager.library, {
     return Module.host.handOver(UTF8ToString(name), HEAPU8.slice(bytes, bytes + n)) ? 1 : 0;
   },
   tw_js_frame_at: function (atUs) { Module.host.frameAt(atUs); },
+  tw_js_touch_press: function () { Module.host.touchPress(); },
   tw_js_text_input: function (on, x, y, w, h, text) { Module.host.textInput(on, x, y, w, h, UTF8ToString(text)); },
 });
