@@ -65,7 +65,8 @@ void wakeNow() {
     WebApp& a = app();
     if (!a.loop) return;
     a.loop->wake(a.clock.nowUs());
-    a.mirror.update(*a.engine, a.window.items());  // the page's accessibility tree
+    a.mirror.update(*a.engine, a.window.items(), a.window.width(),
+                    a.window.height());  // the page's accessibility tree
 }
 
 // The house adverts' load delay, on the page's timer (there are no threads):
@@ -129,6 +130,7 @@ EMSCRIPTEN_KEEPALIVE void tw_web_start(int w, int h) {
     services.clock = &a.clock;
     services.soundSwitches = &a.audio;
     services.recorder = &a.recorder;
+    services.announcer = &a.mirror;
     a.window.resize(w, h);
     a.engine = std::make_unique<tw::Engine>(services);
     a.engine->setPresenter(&a.window);
@@ -251,45 +253,12 @@ EMSCRIPTEN_KEEPALIVE const char* tw_web_describe() {
     return out.c_str();
 }
 
-// What a screen reader is shown in place of the canvas: each control a tap
-// could reach (its box in device pixels, its label: the texts drawn on it, or
-// its object's name for an icon), and every other text on screen. JSON, in
-// paint order; the page mirrors it as real elements.
-EMSCRIPTEN_KEEPALIVE const char* tw_web_accessible() {
+// The size in device pixels of the page's own controls over the canvas
+// (0 x 0: none shown); the mirror's next description says where they fit.
+EMSCRIPTEN_KEEPALIVE void tw_web_page_controls(int w, int h) {
     WebApp& a = app();
-    std::string& out = a.described;
-    out = "[";
-    if (!a.engine) return (out += "]").c_str();
-    const std::vector<tw::DrawItem>& items = a.window.items();
-    auto reachable = [&](const tw::DrawItem& item) {
-        const int cx = item.box.x + item.box.w / 2, cy = item.box.y + item.box.h / 2;
-        return tw::hitTest(items, cx, cy) == item.id;
-    };
-    for (const tw::DrawItem& item : items) {
-        tw::Object* o = a.engine->find(item.id);
-        if (!o) continue;
-        const bool control = item.control == item.id && (o->button || o->inputField);
-        std::string label;
-        if (control) {
-            if (!reachable(item)) continue;
-            for (const tw::DrawItem& part : items)
-                if (part.control == item.id && !part.text.empty()) label += (label.empty() ? "" : " ") + part.text;
-            if (o->inputField) label = o->inputField->text.empty() ? o->inputField->placeholder : o->inputField->text;
-            if (label.empty()) label = o->name();
-        } else if (item.control == 0 && !item.text.empty() && item.opacity > 0.05f) {
-            label = item.text;
-        } else {
-            continue;
-        }
-        if (out.size() > 1) out += ",";
-        out += "{\"id\":" + std::to_string(item.id) + ",\"kind\":\"" +
-               (control ? (o->inputField ? "field" : "button") : "text") + "\",\"label\":" + jsonText(label) +
-               ",\"x\":" + std::to_string(item.box.x) + ",\"y\":" + std::to_string(item.box.y) +
-               ",\"w\":" + std::to_string(item.box.w) + ",\"h\":" + std::to_string(item.box.h) +
-               ",\"enabled\":" + (o->button && !o->button->interactable ? "false" : "true") + "}";
-    }
-    out += "]";
-    return out.c_str();
+    a.mirror.setPageControls(w, h);
+    if (a.loop) wakeNow();
 }
 
 // A screen reader's activation of a mirrored control: a tap on it.

@@ -161,6 +161,14 @@ public:
     virtual void setSoundsOn(bool on) = 0;
 };
 
+// Sentences for a screen reader, said politely (after what it is reading)
+// where the platform has one; what the screen shows says the same.
+class Announcer {
+public:
+    virtual ~Announcer() = default;
+    virtual void announce(const std::string& sentence) = 0;
+};
+
 class JavaBridge;  // engine/java_bridge.h
 // The game record's services, defined by the record layer: the engine only
 // carries them to the components, which include their headers.
@@ -172,7 +180,7 @@ class GameHistory;   // record/game_history.h
 // component uses them without a check): prefs, display, files, shareSheet.
 // May be absent (a component checks before each use and goes on without):
 // keys, audio, network, urls, bridge, ads, log, recorder, history,
-// soundSwitches. The clock is the engine's to read (Engine::clockUs reads 0
+// soundSwitches, announcer. The clock is the engine's to read (Engine::clockUs reads 0
 // without one); components never use it directly.
 struct Services {
     PreferenceStore* prefs = nullptr;
@@ -190,6 +198,7 @@ struct Services {
     GameRecorder* recorder = nullptr;        // absent: games are not recorded
     GameHistory* history = nullptr;          // absent: no history, no review
     SoundSwitches* soundSwitches = nullptr;  // absent: no switches, everything sounds
+    Announcer* announcer = nullptr;          // absent: no screen reader to tell
 };
 
 }  // namespace tw

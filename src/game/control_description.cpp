@@ -28,6 +28,54 @@ std::string stageText(const timing::Stage& st) {
     return out;
 }
 
+// Minutes when whole, else in units: "90", "1m30s", "10s".
+std::string minutesOrUnits(Micros us) {
+    const long long s = us / timing::kMicrosPerSecond;
+    if (s > 0 && s % 60 == 0) return std::to_string(s / 60);
+    if (s < 60) return std::to_string(s) + "s";
+    return std::to_string(s / 60) + "m" + (s % 60 ? std::to_string(s % 60) + "s" : "");
+}
+
+std::string seconds(Micros us) { return std::to_string(us / timing::kMicrosPerSecond); }
+
+// What a stage adds: "+2", " d5", " b5", with `unit` after the seconds.
+std::string additionCaption(const timing::Stage& st, const char* unit) {
+    switch (st.addition) {
+        case timing::Addition::Fischer: return "+" + seconds(st.additionTime) + unit;
+        case timing::Addition::SimpleDelay: return " d" + seconds(st.additionTime) + unit;
+        case timing::Addition::Bronstein: return " b" + seconds(st.additionTime) + unit;
+        case timing::Addition::None: break;
+    }
+    return {};
+}
+
+// The stages alone: "3+2", "G/90 d5", "90/40 + 30 +30s".
+std::string stagesCaption(const std::vector<timing::Stage>& stages) {
+    if (stages.size() == 1 && stages.front().moves == 0) {
+        const timing::Stage& st = stages.front();
+        if (st.addition == timing::Addition::None || st.addition == timing::Addition::Fischer)
+            return minutesOrUnits(st.time) + (st.addition == timing::Addition::None ? "+0" : additionCaption(st, ""));
+        if (st.time == 0) return span(st.additionTime) + " a move";  // a fresh budget each move
+        return "G/" + minutesOrUnits(st.time) + additionCaption(st, "");
+    }
+    bool sameAddition = true;
+    for (const timing::Stage& st : stages)
+        sameAddition = sameAddition && st.addition == stages.front().addition &&
+                       st.additionTime == stages.front().additionTime;
+    std::string out;
+    for (const timing::Stage& st : stages) {
+        if (!out.empty()) out += " + ";
+        out += minutesOrUnits(st.time);
+        if (st.moves > 0) out += "/" + std::to_string(st.moves);
+        if (!sameAddition) out += additionCaption(st, "s");
+    }
+    if (sameAddition) {
+        const std::string added = additionCaption(stages.front(), "s");
+        out += added.empty() || added.front() == ' ' ? added : " " + added;
+    }
+    return out;
+}
+
 void join(std::string& line, const std::string& part) {
     if (part.empty()) return;
     if (!line.empty()) line += "  ·  ";
@@ -50,6 +98,31 @@ std::string describeControl(const timing::TimeControl& c) {
         case timing::OvertimeKind::None: break;
     }
     return out;
+}
+
+std::string controlCaption(const timing::TimeControl& c) {
+    if (c.hourglass && !c.stages.empty()) return "hourglass " + span(c.stages.front().time);
+    if (c.stages.empty()) return {};
+    const timing::Stage& first = c.stages.front();
+    const bool plainMain = c.stages.size() == 1 && first.moves == 0 && first.addition == timing::Addition::None;
+    switch (c.overtime.kind) {
+        case timing::OvertimeKind::Byoyomi:
+            return (plainMain ? span(first.time) : stagesCaption(c.stages)) + " + " +
+                   std::to_string(c.overtime.count) + "×" + span(c.overtime.period) + " byo-yomi";
+        case timing::OvertimeKind::Canadian:
+            return (plainMain ? span(first.time) : stagesCaption(c.stages)) + " + " +
+                   std::to_string(c.overtime.count) + " moves in " + span(c.overtime.period);
+        case timing::OvertimeKind::None: break;
+    }
+    return stagesCaption(c.stages);
+}
+
+std::string controlCaption(std::string_view text) {
+    if (const std::size_t odds = text.find(" / "); odds != std::string_view::npos)
+        return controlCaption(text.substr(0, odds)) + " / " + controlCaption(text.substr(odds + 3));
+    const timing::ParseResult r = timing::parseTimeControl(text);
+    if (const auto* c = std::get_if<timing::TimeControl>(&r)) return controlCaption(*c);
+    return std::string(text);
 }
 
 std::optional<std::string> minutesReading(std::string_view text) {

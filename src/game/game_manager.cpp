@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "game/board_result.h"
 #include "game/clock_figures.h"
+#include "game/ended_game.h"
 #include "game/referenced_objects.h"
 #include "record/game_history.h"
 #include "record/game_recorder.h"
@@ -19,6 +20,20 @@ using refs::kButtonDelay;
 using refs::setInteractable;
 using refs::setShown;
 using refs::setText;
+
+// The game as time ran out, kept while its review is open: the controller's
+// fields and what its labels and panels showed.
+struct SameOrEachEnd {
+    bool start = false, white = false, black = false, pause = false;
+    float time1 = 0, time2 = 0;
+    RecordFeed record;
+    std::int64_t lastPressUs = 0;
+    bool decided = false;
+    std::string result;
+    int loser = 0;  // whose game-over panel shows
+    std::string message;
+    std::array<std::string, 8> texts;  // both sides' hours, minutes, seconds and moves
+};
 
 namespace {
 constexpr Color kPauseHeld{255, 0, 0, 255};
@@ -164,6 +179,58 @@ void GameManager::onEnable() {
     showBudget(hourLabel1, minLabel1, secLabel1);
     showBudget(hourLabel2, minLabel2, secLabel2);
     startSequence(waitforShow(inter, kAdvertDelay));
+    // Back from the review of the game that ended here: that game, as it ended.
+    if (std::optional<std::any> kept = takeEndedGame(engine(), type_.screen))
+        if (const auto* end = std::any_cast<SameOrEachEnd>(&*kept)) restoreEnded(*end);
+}
+
+std::array<Object*, 8> GameManager::sideLabels() const {
+    return {hourLabel1, minLabel1, secLabel1, hourLabel2, minLabel2, secLabel2, moves1, moves2};
+}
+
+void GameManager::restoreEnded(const SameOrEachEnd& end) {
+    start = end.start;
+    white = end.white;
+    black = end.black;
+    pause = end.pause;
+    time1 = end.time1;
+    time2 = end.time2;
+    record_ = end.record;
+    lastPressUs_ = end.lastPressUs;
+    const std::array<Object*, 8> labels = sideLabels();
+    for (std::size_t i = 0; i < labels.size(); ++i) setText(labels[i], end.texts[i]);
+    setShown(startMenu, false);
+    setShown(clockScreen, true);
+    Object* over = end.loser == 1 ? gameOver1 : gameOver2;
+    setShown(over, true);
+    setText(refs::firstChild(over), end.message);
+    setShown(pauseBtn, false);
+    setInteractable(whitePlayer, false);
+    setInteractable(blackPlayer, false);
+    if (end.decided) {
+        decided = true;
+        setText(resultLabel, end.result);
+        setShown(resultLabel, true);
+    }
+}
+
+void GameManager::showPausedSide() {
+    const bool over = (gameOver1 && gameOver1->activeSelf()) || (gameOver2 && gameOver2->activeSelf());
+    for (int player : {1, 2}) {
+        Object* button = player == 1 ? whitePlayer : blackPlayer;
+        if (!button || !button->button) continue;
+        auto& built = builtIdle_[player - 1];
+        if (!built) built = button->button->idle;
+        const bool onMove = start && pause && !over && !decided && (player == 1 ? white : black);
+        button->button->idle = onMove && pausedLook ? pausedLook : *built;
+        // The button's look gives the ink of every label on it; the digits'
+        // colour says the same for whoever reads the scene.
+        const auto& drawn = button->button->interactable ? button->button->live : button->button->idle;
+        if (!drawn) continue;
+        for (Object* digits : player == 1 ? std::array{hourLabel1, minLabel1, secLabel1}
+                                          : std::array{hourLabel2, minLabel2, secLabel2})
+            if (digits && digits->label) digits->label->color = drawn->ink;
+    }
 }
 
 void GameManager::update() {
@@ -172,6 +239,7 @@ void GameManager::update() {
         openConfirmation(1, "Are you sure, you want to quit?");
         pause = true;
     }
+    showPausedSide();
     if (!start || pause) return;
     engine().hintCountdown(std::max(std::fabs(time1), std::fabs(time2)));
     engine().markClockRunning();
@@ -355,6 +423,7 @@ Sequence GameManager::waitForPauseClick() {
         setInteractable(whitePlayer, false);
         setInteractable(blackPlayer, false);
     }
+    showPausedSide();  // drawn in this frame: a held window may draw no other
 }
 
 Sequence GameManager::waitForSettingClick() {
@@ -397,6 +466,7 @@ Sequence GameManager::waitForconfirmationNoClick() {
     co_await seconds(kButtonDelay);
     setShown(confirmationScreen, false);
     pause = decided;  // a game ended on the board stays still
+    showPausedSide();
     wakeNextFrame();
 }
 
@@ -404,6 +474,24 @@ Sequence GameManager::waitForReviewClick() {
     co_await seconds(kButtonDelay);
     services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(record_.gameId()));
     engine().loadScreen(kGameReview);
+    SameOrEachEnd end;
+    end.start = start;
+    end.white = white;
+    end.black = black;
+    end.pause = pause;
+    end.time1 = time1;
+    end.time2 = time2;
+    end.record = record_;
+    end.lastPressUs = lastPressUs_;
+    end.decided = decided;
+    if (decided && resultLabel) end.result = resultLabel->label->text;
+    end.loser = gameOver1 && gameOver1->activeSelf() ? 1 : 2;
+    if (Object* message = refs::firstChild(end.loser == 1 ? gameOver1 : gameOver2); message && message->label)
+        end.message = message->label->text;
+    const std::array<Object*, 8> labels = sideLabels();
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (labels[i] && labels[i]->label) end.texts[i] = labels[i]->label->text;
+    keepEndedGame(engine(), type_.screen, std::move(end));
 }
 
 }  // namespace tw

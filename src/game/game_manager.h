@@ -16,7 +16,9 @@
 // message, opens the game just recorded.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/component.h"
@@ -27,6 +29,7 @@
 namespace tw {
 
 class InterstitialAdScene;
+struct SameOrEachEnd;
 
 // Everything the two game screens do differently besides their game type.
 struct GameRules {
@@ -101,6 +104,10 @@ public:
     Object* resultLabel = nullptr;  // the result once given
     bool decided = false;           // a result was given at the board: nothing runs any more
     InterstitialAdScene* inter = nullptr;
+    // The look of the side on move while the clocks are held (its button is
+    // not interactable then): whose move it is still shows. Unset: the
+    // button's own idle look.
+    std::optional<Button::Look> pausedLook;
 
     float remainingTime(int player) const { return player == 1 ? time1 : time2; }
 
@@ -131,6 +138,9 @@ private:
     bool gameModeMatches();
     void wakeNextFrame();
     void showResultButton();
+    void showPausedSide();
+    std::array<Object*, 8> sideLabels() const;  // as SameOrEachEnd keeps their texts
+    void restoreEnded(const SameOrEachEnd& end);
     void beginRecord();
     void recordPress(Side s, int player, std::int64_t atUs, float before);
     void endRecord(const char* result, const char* reason);
@@ -154,6 +164,9 @@ private:
     // The game record, and the last press's (or the start's) timestamp.
     RecordFeed record_;
     std::int64_t lastPressUs_ = 0;
+    // Each player's button's own idle look, as built (the paused side on
+    // move borrows the idle look for a while).
+    std::array<std::optional<std::optional<Button::Look>>, 2> builtIdle_{};
 };
 
 }  // namespace tw

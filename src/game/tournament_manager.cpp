@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "game/board_result.h"
 #include "game/control_description.h"
+#include "game/ended_game.h"
 #include "game/prefs_keys.h"
 #include "game/referenced_objects.h"
 #include "record/game_history.h"
@@ -19,6 +20,15 @@ using timing::Micros;
 using refs::setInteractable;
 using refs::setShown;
 using refs::setText;
+
+// The game as it ended, kept while its review is open.
+struct TournamentEnd {
+    timing::GameClock clock;
+    RecordFeed record;
+    bool decided = false;
+    std::string result;  // the result given at the board, if one was
+    bool advertShown = false;
+};
 
 namespace {
 constexpr const char* kDefaultControl = "300";
@@ -154,6 +164,7 @@ void TournamentManager::onEnable() {
 
     const std::int32_t warning = prefs.getInt(keys::lowTimeWarning);
     lowTimeMs_ = warning < 0 ? 0 : (warning == 0 ? 10 : std::min(warning, 3600)) * 1000;
+    lowTimeSaid_ = {false, false};
 
     setText(nameLabel1, playerName(1));
     setText(nameLabel2, playerName(2));
@@ -165,6 +176,25 @@ void TournamentManager::onEnable() {
     setInteractable(correctBtn, false);
     setInteractable(whitePlayer, false);
     setInteractable(blackPlayer, true);  // Black's press starts White's clock
+    refresh(now());
+    // Back from the review of the game that ended here: that game, as it ended.
+    if (std::optional<std::any> kept = takeEndedGame(engine(), type_.screen))
+        if (const auto* end = std::any_cast<TournamentEnd>(&*kept)) restoreEnded(*end);
+}
+
+void TournamentManager::restoreEnded(const TournamentEnd& end) {
+    if (!end.clock.flag()) return;  // only a flagged game offers its review
+    clock_ = end.clock;
+    record_ = end.record;
+    advertShown_ = end.advertShown;
+    setShown(startBtn, false);
+    setShown(keyHint, false);
+    showFlag();
+    if (end.decided) {
+        decided = true;
+        setText(resultLabel, end.result);
+        setShown(resultLabel, true);
+    }
     refresh(now());
 }
 
@@ -238,6 +268,7 @@ void TournamentManager::showSide(int side, const timing::SideView& v, bool runni
         }
     }
     if (running) lowTimeBeep(v);
+    announceLowTime(side, low, shown);
     setText(side == 1 ? infoLabel1 : infoLabel2,
             describeSide(clock_->control(side), v, clock_->started() && flag != side));
 }
@@ -253,6 +284,17 @@ void TournamentManager::lowTimeBeep(const timing::SideView& v) {
         beepedSecond_ = second;
         if (Audio* audio = services().audio; audio && beepSound) audio->playOnce(*beepSound);
     }
+}
+
+void TournamentManager::announceLowTime(int side, bool low, Micros shown) {
+    bool& said = lowTimeSaid_[side - 1];
+    // Time given back (an increment, a new period, a correction) ends the
+    // warning; the next fall below the mark is a new one.
+    if (lowTimeMs_ == 0 || shown >= Micros(lowTimeMs_) * 1000) said = false;
+    if (!low || said) return;
+    said = true;
+    if (Announcer* announcer = services().announcer)
+        announcer->announce(playerName(side) + " has under " + std::to_string(lowTimeMs_ / 1000) + " seconds");
 }
 
 void TournamentManager::scheduleNextFrame(Micros t) {
@@ -310,6 +352,13 @@ void TournamentManager::press(int side) {
 }
 
 void TournamentManager::announceFlag() {
+    showFlag();
+    if (std::optional<timing::PressRecord> unfinished = clock_->flagged()) record_.flag(*unfinished);
+    const int loser = clock_->flag();
+    record_.end(loser == 1 ? "0-1" : "1-0", "flag");
+}
+
+void TournamentManager::showFlag() {
     const int loser = clock_->flag();
     Object* panel = loser == 1 ? flagPanel1 : flagPanel2;
     setText(loser == 1 ? flagText1 : flagText2,
@@ -320,8 +369,6 @@ void TournamentManager::announceFlag() {
     setInteractable(correctBtn, false);
     setInteractable(whitePlayer, false);
     setInteractable(blackPlayer, false);
-    if (std::optional<timing::PressRecord> unfinished = clock_->flagged()) record_.flag(*unfinished);
-    record_.end(loser == 1 ? "0-1" : "1-0", "flag");
 }
 
 // ---- pause and correction ----
@@ -516,6 +563,10 @@ void TournamentManager::OnFlagReviewClick() {
     refs::playClick(*this, btnClickSound);
     services().prefs->setInt(keys::reviewGame, static_cast<std::int32_t>(record_.gameId()));
     leave(kGameReview, "quit");
+    if (clock_)
+        keepEndedGame(
+            engine(), type_.screen,
+            TournamentEnd{*clock_, record_, decided, resultLabel ? resultLabel->label->text : "", advertShown_});
 }
 
 void TournamentManager::OnFlagMenuClick() {

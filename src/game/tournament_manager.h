@@ -24,6 +24,7 @@
 namespace tw {
 
 class InterstitialAdScene;
+struct TournamentEnd;
 
 class TournamentManager : public Component {
 public:
@@ -127,8 +128,13 @@ private:
     void hold(HoldingPanel panel);
     void release(HoldingPanel panel);
     void closeCorrection();
+    // The flag: said on the loser's side and recorded; showFlag only says it.
     void announceFlag();
+    void showFlag();
+    void restoreEnded(const TournamentEnd& end);
     void lowTimeBeep(const timing::SideView& v);
+    // Tells a screen reader once as a side on move falls into low time.
+    void announceLowTime(int side, bool low, timing::Micros shown);
     void scheduleNextFrame(timing::Micros now);
     void openConfirmation(std::int32_t value, const char* question);
     void leave(const char* screen, const char* reason);
@@ -138,8 +144,9 @@ private:
     const GameType& type_;
     std::optional<timing::GameClock> clock_;
     std::string controlText_;
-    int lowTimeMs_ = 10'000;  // 0: no warning
-    int beepedSecond_ = 0;    // the last of the final seconds a beep marked
+    int lowTimeMs_ = 10'000;             // 0: no warning
+    int beepedSecond_ = 0;               // the last of the final seconds a beep marked
+    std::array<bool, 2> lowTimeSaid_{};  // each side's warning, told since it began
     // The panels that stopped a running game and will let it run on when
     // closed, a bit per HoldingPanel; a pause by hand clears it.
     unsigned heldBy_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "game/ended_game.h"
 #include "game/prefs_keys.h"
 #include "game/referenced_objects.h"
 #include "record/csv.h"
@@ -180,8 +181,11 @@ void ReviewManager::OnExportCsvClick() {
 
 void ReviewManager::OnBackClick() {
     refs::playClick(*this, btnClickSound);
-    // Back to the list it was opened from; from a game's end, to the menu.
-    engine().loadScreen(engine().previousScreen() == kGameHistory ? kGameHistory : kMainMenu);
+    // Back to where it was opened from: the list, or the game's screen as
+    // the game ended there (kept meanwhile); otherwise the menu.
+    if (engine().previousScreen() == kGameHistory) return engine().loadScreen(kGameHistory);
+    const std::string ended = returnToEndedGame(engine());
+    engine().loadScreen(ended.empty() ? std::string(kMainMenu) : ended);
 }
 
 }  // namespace tw

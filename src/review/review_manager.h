@@ -4,7 +4,8 @@
 // a table of moves a page at a time, and a line of what the table leaves
 // out (corrections, the flag's unfinished move). Export writes the game's CSV
 // into the history's export folder under a name no file has yet and shows
-// the path; Back goes to the menu.
+// the path; Back returns to where it was opened from (History, or the
+// game's screen as the game ended), else to the menu.
 #pragma once
 
 #include <array>

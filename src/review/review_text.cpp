@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string_view>
+
+#include "game/control_description.h"
 
 namespace tw::review {
 
@@ -77,8 +80,13 @@ std::string gameTitle(const record::Game& game) { return game.white + " vs " + g
 std::string gameDetail(const record::Game& game) {
     const int moves = record::moveOfPly(game.pressCount);
     const std::string when = formatLocalMinute(game.startedUnixMs);
-    return typeName(game.type) + " " + game.control + " \u00b7 " + game.result + " " + endName(game.reason) +
-           " \u00b7 " + when + " \u00b7 " + std::to_string(moves) + (moves == 1 ? " move" : " moves");
+    // As the menu writes it; an each-move game's budget is a move's already.
+    std::string control = controlCaption(game.control);
+    if (constexpr std::string_view perMove = " a move";
+        game.type == "each" && control.size() > perMove.size() && control.ends_with(perMove))
+        control.resize(control.size() - perMove.size());
+    return typeName(game.type) + " " + control + " \u00b7 " + game.result + " " + endName(game.reason) + " \u00b7 " +
+           when + " \u00b7 " + std::to_string(moves) + (moves == 1 ? " move" : " moves");
 }
 
 }  // namespace tw::review

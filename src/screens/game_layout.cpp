@@ -34,6 +34,8 @@ GameLayout::GameLayout(GameParts parts) : parts_(std::move(parts)) {
         for (Object* o : {half->half, half->player, half->name, half->clock, half->moves, half->budget,
                           half->gameOver, half->message})
             keep(o);
+    for (const GameHalfParts* half : {&parts_.white, &parts_.black})
+        if (half->keyHint) keep(half->keyHint);
     keep(parts_.bar);
     for (Object* o : parts_.controls) keep(o);
     for (Object* o : parts_.columnItems) keep(o);
@@ -113,6 +115,8 @@ void GameLayout::placeHalf(const GameHalfParts& half, float x, float halfW, floa
     half.name->rect = look::rect(0.05f, 0.06f, 0.9f, 0.1f);
     half.clock->rect = look::rect(0.03f, 0.3f, 0.94f, 0.4f);
     half.moves->rect = look::rect(0.05f, 0.84f, 0.9f, 0.1f);
+    // Between the digits and the line under them, clear of both.
+    if (half.keyHint) half.keyHint->rect = look::rect(0.05f, 0.71f, 0.9f, 0.12f);
     half.message->rect = look::rect(0.04f, 0.35f, 0.92f, 0.3f);
 }
 

@@ -23,6 +23,7 @@ struct GameHalfParts {
     Object* budget = nullptr;
     Object* gameOver = nullptr;
     Object* message = nullptr;  // the game-over text
+    Object* keyHint = nullptr;  // before the start, on the button (a half may have none)
 };
 
 struct GameParts {

@@ -118,6 +118,7 @@ void buildGameScreen(Engine& engine, Object& screen, const GameRules& rules, con
     black.parts.player->button->interactable = false;
     bindClick(*white.parts.player, m, "OnPlayer1Click");
     bindClick(*black.parts.player, m, "OnPlayer2Click");
+    m.pausedLook = look::kPausedSide;
     m.whitePlayer = white.parts.player;
     m.blackPlayer = black.parts.player;
     m.whitePlayerName = white.parts.name;

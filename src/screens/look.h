@@ -22,6 +22,9 @@ inline constexpr Color kGood{72, 164, 96, 255};
 inline constexpr Color kInk{20, 22, 26, 255};  // dark text on the accent
 // The player whose clock runs: one strong colour for either side, dark digits on it.
 inline constexpr Button::Look kRunningSide{kAccent, kInk};
+// The side on move while the clocks are held: the running amber half-way to
+// grey, dark digits (contrast above 4.5:1), so whose move it is still shows.
+inline constexpr Button::Look kPausedSide{Color{191, 159, 103, 255}, kInk};
 // A chosen option (the current game type): selected, not greyed out.
 inline constexpr Button::Look kSelected{kAccent, kInk};
 

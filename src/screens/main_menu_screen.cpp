@@ -58,21 +58,22 @@ void buildQuitConfirmation(Object& column, manager_mainMenu& menu) {
 }
 
 // A short wide window gets the whole window in two columns: names, switches,
-// the game types and Ready on the left, the chosen type's area on the right,
-// so no text falls below a readable size. Every other window keeps the
-// portrait column as it is.
+// the game types and Ready on the left, the chosen type's area on the right;
+// a narrow tall one gets the whole window in tighter rows, the chosen type's
+// area taller. So no text falls below a readable size. Every other window
+// keeps the portrait column as it is.
 
 struct Reflow {
     Object* object;
-    Rect tall, wide;
+    Rect tall, wide, narrow;
 };
 
-void reflowShortWindows(Engine& engine, Object& screen, Object& column, std::vector<Reflow> parts) {
+void reflowSmallWindows(Engine& engine, Object& screen, Object& column, std::vector<Reflow> parts) {
     for (Reflow& p : parts) p.tall = p.object->rect;
     engine.setLayout(screen, [&column, parts = std::move(parts)](int w, int h) {
-        const bool wide = shortWideWindow(w, h);
-        if (wide) column.rect = look::rect(0, 0, 1, 1);
-        for (const Reflow& p : parts) p.object->rect = wide ? p.wide : p.tall;
+        const bool wide = shortWideWindow(w, h), narrow = narrowTallWindow(w, h);
+        if (wide || narrow) column.rect = look::rect(0, 0, 1, 1);
+        for (const Reflow& p : parts) p.object->rect = wide ? p.wide : narrow ? p.narrow : p.tall;
     });
 }
 
@@ -100,16 +101,22 @@ void buildMainMenu(Engine& engine, Object& screen) {
     switches.soundsCaption = sounds.child(0);
     bindClick(music, switches, "OnMusicSwitch");
     bindClick(sounds, switches, "OnSoundsSwitch");
-    reflow.push_back({&title, {}, look::rect(0.03f, 0.02f, 0.37f, 0.11f)});
-    reflow.push_back({&sound, {}, look::rect(0.03f, 0.15f, 0.37f, 0.095f)});
-    reflow.push_back({&music, {}, look::rect(0, 0, 0.48f, 1)});
-    reflow.push_back({&sounds, {}, look::rect(0.52f, 0, 0.48f, 1)});
+    reflow.push_back({&title, {}, look::rect(0.03f, 0.02f, 0.37f, 0.11f), look::rect(0.03f, 0.008f, 0.42f, 0.052f)});
+    reflow.push_back({&sound, {}, look::rect(0.03f, 0.15f, 0.37f, 0.095f), look::rect(0.47f, 0.008f, 0.5f, 0.054f)});
+    reflow.push_back({&music, {}, look::rect(0, 0, 0.48f, 1), look::rect(0, 0, 0.49f, 1)});
+    reflow.push_back({&sounds, {}, look::rect(0.52f, 0, 0.48f, 1), look::rect(0.51f, 0, 0.49f, 1)});
     menu.editText1 = &nameRow(column, "White", 0.11f, "White", look::kWhiteSide, "White Player");
     menu.editText2 = &nameRow(column, "Black", 0.19f, "Black", look::kBlackSide, "Black Player");
     bindEdit(*menu.editText1, menu, "WhitePlayer");
     bindEdit(*menu.editText2, menu, "BlackPlayer");
-    reflow.push_back({menu.editText1->parent(), {}, look::rect(0.03f, 0.27f, 0.37f, 0.095f)});
-    reflow.push_back({menu.editText2->parent(), {}, look::rect(0.03f, 0.39f, 0.37f, 0.095f)});
+    reflow.push_back({menu.editText1->parent(),
+                      {},
+                      look::rect(0.03f, 0.27f, 0.37f, 0.095f),
+                      look::rect(0.04f, 0.066f, 0.92f, 0.062f)});
+    reflow.push_back({menu.editText2->parent(),
+                      {},
+                      look::rect(0.03f, 0.39f, 0.37f, 0.095f),
+                      look::rect(0.04f, 0.132f, 0.92f, 0.062f)});
 
     // A button and an area per game type; the first type is the one chosen
     // when the menu opens ("gameMode" 1), its button locked and its area shown.
@@ -128,8 +135,12 @@ void buildMainMenu(Engine& engine, Object& screen) {
         table[i].buildMenuArea(engine, area, MenuAreaParts{&clickSound, &inter});
         menu.types.push_back({&type, &button, &area});
         bindClick(button, menu, type.menuHandler);
-        reflow.push_back({&button, {}, look::rect(0.03f, 0.51f + float(i) * 0.093f, 0.37f, 0.085f)});
-        reflow.push_back({&area, {}, look::rect(0.42f, 0.02f, 0.56f, 0.96f)});
+        const float narrowW = (0.94f - gap * float(table.size() - 1)) / float(table.size());
+        reflow.push_back({&button,
+                          {},
+                          look::rect(0.03f, 0.51f + float(i) * 0.093f, 0.37f, 0.085f),
+                          look::rect(0.03f + float(i) * (narrowW + gap), 0.2f, narrowW, 0.056f)});
+        reflow.push_back({&area, {}, look::rect(0.42f, 0.02f, 0.56f, 0.96f), look::rect(0.03f, 0.264f, 0.94f, 0.6f)});
     }
 
     Object& ready = look::button(column, "ReadyButton", look::rect(0.2f, 0.8f, 0.6f, 0.075f), "Ready", look::kAccent,
@@ -140,19 +151,25 @@ void buildMainMenu(Engine& engine, Object& screen) {
     auto& entry = history.addComponent<HistoryEntry>();
     entry.btnClickSound = &clickSound;
     bindClick(history, entry, "OnHistoryClick");
-    reflow.push_back({&ready, {}, look::rect(0.03f, 0.8f, 0.22f, 0.09f)});
-    reflow.push_back({&history, {}, look::rect(0.26f, 0.8f, 0.14f, 0.09f)});
+    reflow.push_back({&ready, {}, look::rect(0.03f, 0.8f, 0.22f, 0.09f), look::rect(0.16f, 0.872f, 0.54f, 0.056f)});
+    reflow.push_back({&history, {}, look::rect(0.26f, 0.8f, 0.14f, 0.09f), look::rect(0.72f, 0.872f, 0.25f, 0.056f)});
 
     Object& social = column.addChild("Social");
     social.rect = look::rect(0.04f, 0.9f, 0.92f, 0.07f);
     buildInternetMenu(column, menu);
     buildQuitConfirmation(column, menu);
-    reflow.push_back({menu.internetMenu->child(0), {}, look::rect(0.2f, 0.18f, 0.6f, 0.64f)});
-    reflow.push_back({menu.confirmationScreen->child(0), {}, look::rect(0.2f, 0.25f, 0.6f, 0.5f)});
+    reflow.push_back({menu.internetMenu->child(0),
+                      {},
+                      look::rect(0.2f, 0.18f, 0.6f, 0.64f),
+                      look::rect(0.04f, 0.25f, 0.92f, 0.5f)});
+    reflow.push_back({menu.confirmationScreen->child(0),
+                      {},
+                      look::rect(0.2f, 0.25f, 0.6f, 0.5f),
+                      look::rect(0.04f, 0.3f, 0.92f, 0.36f)});
     buildSocialRow(engine, social, clickSound);
     buildMusicKeeper(engine);
-    reflow.push_back({&social, {}, look::rect(0.03f, 0.9f, 0.37f, 0.09f)});
-    reflowShortWindows(engine, screen, column, std::move(reflow));
+    reflow.push_back({&social, {}, look::rect(0.03f, 0.9f, 0.37f, 0.09f), look::rect(0.04f, 0.936f, 0.92f, 0.06f)});
+    reflowSmallWindows(engine, screen, column, std::move(reflow));
 }
 
 }  // namespace tw

@@ -18,6 +18,8 @@ Rect portraitColumn(int w, int h) {
 
 bool shortWideWindow(int w, int h) { return h > 0 && h < 600 && w > h; }
 
+bool narrowTallWindow(int w, int h) { return w > 0 && w < 540 && h >= w; }
+
 Rect within(Rect outer, Rect inner) {
     return Rect{outer.x + inner.x * outer.w, outer.y + inner.y * outer.h, inner.w * outer.w, inner.h * outer.h};
 }

@@ -16,6 +16,9 @@ Rect within(Rect outer, Rect inner);
 // A window too short for the portrait column to be read (wide, under 600 px
 // high): the menu reflows into two columns over the whole window.
 bool shortWideWindow(int w, int h);
+// A tall window narrower than 540 px (320 x 480, 360 x 640): the menu takes
+// the whole window in rows packed for it, the chosen type's area the most.
+bool narrowTallWindow(int w, int h);
 
 Object& menuColumn(Engine& engine, Object& screen);
 

@@ -57,7 +57,8 @@ void buildTournamentMenuArea(Engine& engine, Object& area, const MenuAreaParts& 
 
     // Presets flowed in rows: short captions four to a row, long ones (and
     // "Custom…") two places. A short wide window gives the area less width:
-    // there the longest caption takes a whole row and the rows are packed.
+    // there (and on a narrow tall one) the longest caption takes a whole row
+    // and the rows are packed.
     const auto presets = controlPresets();
     const std::size_t places = presets.size() + 1;
     auto captionOf = [&](std::size_t i) {
@@ -79,10 +80,6 @@ void buildTournamentMenuArea(Engine& engine, Object& area, const MenuAreaParts& 
     }
     Object* screen = &area;
     while (screen->parent() && screen->parent()->parent()) screen = screen->parent();
-    engine.setLayout(*screen, [buttons = s.presetButtons, tallCells, wideCells](int w, int h) {
-        const bool wide = shortWideWindow(w, h);
-        for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->rect = wide ? wideCells[i] : tallCells[i];
-    });
 
     s.oddsBtn =
         &smallButton(holder, "Odds", look::rect(0.04f, 0.76f, 0.45f, 0.1f), "Time odds: off", s, "OnOddsClick");
@@ -123,6 +120,42 @@ void buildTournamentMenuArea(Engine& engine, Object& area, const MenuAreaParts& 
     Object& cancel = look::button(panel, "Cancel", look::rect(0.54f, 0.78f, 0.38f, 0.16f), "Cancel");
     cancel.button->keys = {"back"};  // Escape closes the panel before it asks to quit
     bindClick(cancel, s, "OnCustomCancelClick");
+
+    // A small window gives the panel less width: the two lines of forms
+    // wrap onto two lines each, and every row is a little taller, so none
+    // of them is set below a readable size.
+    struct Place {
+        Object* object;
+        Rect tall, small;
+        float tallSize = 0, smallSize = 0;  // a label's size, when it changes
+    };
+    std::vector<Place> panelPlaces;
+    auto place = [&](Object& o, Rect small, float smallSize = 0) {
+        panelPlaces.push_back({&o, o.rect, small, o.label ? o.label->size : 0, smallSize});
+    };
+    Object* form = panel.find("Form");
+    Object* form2 = panel.find("Form2");
+    place(*panel.find("Title"), look::rect(0.05f, 0.01f, 0.9f, 0.065f));
+    place(*form, look::rect(0.04f, 0.075f, 0.92f, 0.11f), 0.36f);
+    place(*form2, look::rect(0.04f, 0.185f, 0.92f, 0.11f), 0.36f);
+    place(field, look::rect(0.05f, 0.3f, 0.9f, 0.09f));
+    place(*s.customMessage, look::rect(0.05f, 0.395f, 0.9f, 0.14f), 0.27f);
+    place(*s.customHint, look::rect(0.05f, 0.54f, 0.9f, 0.1f));
+    place(*s.recentCaption, look::rect(0.05f, 0.645f, 0.9f, 0.045f));
+    for (Object* b : s.recentButtons) place(*b, look::rect(b->rect.x, 0.695f, b->rect.w, 0.1f));
+    place(*s.customUseBtn, look::rect(0.08f, 0.82f, 0.38f, 0.14f));
+    place(cancel, look::rect(0.54f, 0.82f, 0.38f, 0.14f));
+    engine.setLayout(*screen,
+                     [buttons = s.presetButtons, tallCells, wideCells, panelPlaces, form, form2](int w, int h) {
+                         const bool small = shortWideWindow(w, h) || narrowTallWindow(w, h);
+                         for (std::size_t i = 0; i < buttons.size(); ++i)
+                             buttons[i]->rect = small ? wideCells[i] : tallCells[i];
+                         for (const Place& p : panelPlaces) {
+                             p.object->rect = small ? p.small : p.tall;
+                             if (p.smallSize > 0) p.object->label->size = small ? p.smallSize : p.tallSize;
+                             if (p.object == form || p.object == form2) p.object->label->wraps = small;
+                         }
+                     });
 }
 
 }  // namespace tw

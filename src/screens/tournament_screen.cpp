@@ -28,8 +28,6 @@ void bindBackTo(Object& panel, std::string_view handler) {
 
 // Low time: a deep red face, light digits (contrast above 4.5:1).
 constexpr Button::Look kLowTimeSide{Color{176, 36, 30, 255}, look::kText};
-// Paused: the running amber half-way to grey, dark digits (contrast above 4.5:1).
-constexpr Button::Look kPausedSide{Color{191, 159, 103, 255}, look::kInk};
 
 struct HalfLook {
     const char* name;
@@ -56,12 +54,16 @@ GameHalfParts buildHalf(Object& parent, Rect r, bool turned, const HalfLook& hl,
     clock.label->bold = true;
     p.moves = &look::label(button, "Info", look::rect(0.05f, 0.72f, 0.9f, 0.13f), "", 0.6f, hl.text);
     // Before the start: which keys end whose move (White is the near, left player).
-    if (side == 1) m.keyHint = &look::keyHint(button, look::rect(0.05f, 0.86f, 0.9f, 0.12f), "White", "Black");
+    if (side == 1) {
+        m.keyHint = &look::keyHint(button, look::rect(0.05f, 0.86f, 0.9f, 0.12f), "White", "Black");
+        p.keyHint = m.keyHint;
+    }
 
     // Below the button: the control, as players write it.
     Object& strip = look::panel(half, "Control", look::rect(0.2f, 0.85f, 0.6f, 0.13f), look::kBackground);
     p.budget = &strip;
     Object& control = look::label(strip, "Text", look::rect(0, 0.1f, 1, 0.8f), "", 0.55f, look::kTextMuted);
+    control.label->wraps = true;  // a control with stages reads on two lines, not in a tiny one
 
     Object& over = look::panel(half, "Flag", look::rect(0.03f, 0.03f, 0.94f, 0.8f), look::kDanger, false);
     over.image->corner = 0.06f;
@@ -129,7 +131,7 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     m.inter = &inter;
     m.runningLook = look::kRunningSide;
     m.lowTimeLook = kLowTimeSide;
-    m.pausedLook = kPausedSide;
+    m.pausedLook = look::kPausedSide;
 
     Object& frame = screen.addChild("Frame");
     GameParts layout;
@@ -180,8 +182,9 @@ void buildGamePlayTournament(Engine& engine, Object& screen) {
     buildCorrectionSide(box, m, 2, 0.45f);
     bindClick(look::button(box, "Ok", look::rect(0.08f, 0.86f, 0.38f, 0.11f), "OK", look::kGood), m,
               "OnCorrectionOkClick");
-    bindClick(look::button(box, "Cancel", look::rect(0.54f, 0.86f, 0.38f, 0.11f), "Cancel"), m,
-              "OnCorrectionCancelClick");
+    Object& cancel = look::button(box, "Cancel", look::rect(0.54f, 0.86f, 0.38f, 0.11f), "Cancel");
+    bindClick(cancel, m, "OnCorrectionCancelClick");
+    cancel.button->keys.push_back("back");  // Escape closes the panel, as Cancel does
 
     const ResultParts result = buildResultPanel(frame, m, layout);
     m.resultBtn = result.button;

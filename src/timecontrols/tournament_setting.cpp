@@ -30,12 +30,8 @@ std::optional<std::string> canonical(std::string_view text) {
     return std::nullopt;
 }
 
-// The caption players know a control by: its preset's, else the text form.
-std::string captionOf(const std::string& control) {
-    for (const ControlPreset& p : controlPresets())
-        if (control == p.control) return p.caption;
-    return control;
-}
+// The caption players know a control by, as the presets write it.
+std::string captionOf(const std::string& control) { return controlCaption(control); }
 
 void paint(Object* button, bool chosen) {
     if (!button || !button->image) return;
@@ -148,8 +144,10 @@ void TournamentSetting::show() {
         timing::ParseResult r = timing::parseTimeControl(c);
         return describeControl(std::get<timing::TimeControl>(r));
     };
-    setText(summary, odds ? "White " + captionOf(white) + "  ·  Black " + captionOf(controlOf(2))
-                          : captionOf(white) + "  ·  " + words(white));
+    const std::string caption = captionOf(white), inWords = words(white);
+    setText(summary, odds                 ? "White " + caption + "  ·  Black " + captionOf(controlOf(2))
+                     : caption == inWords ? caption
+                                          : caption + "  ·  " + inWords);
     setText(refs::firstChild(oddsBtn), odds ? "Time odds: on" : "Time odds: off");
     paint(oddsBtn, odds);
     setShown(sideBtn, odds);

@@ -2,8 +2,9 @@
 # After a flag the players leave through Restart, Review or Menu, and the
 # advert shown as they go stands above the next screen: its close button is
 # hit by a real click, the next screen then answers taps and keys, and the
-# review's Export CSV writes its file. (The advert used to be built under the
-# next screen, which left the app paused for good.)
+# review's Export CSV writes its file. (The advert used to be built under
+# the next screen, which left the app paused for good.) The review's Back
+# returns to the flag panel, whose Menu then leaves with no second advert.
 source "$(dirname "$0")/common.bash"
 command -v sqlite3 >/dev/null || { echo "skipped: sqlite3 is missing"; exit 77; }
 flag_game() {  # plays a 2 s game to White's flag, then taps the flag panel's EXIT
@@ -45,6 +46,10 @@ expect screen GameReview
 tap reviewmanager.OnExportCsvClick
 wait 0.3
 tap reviewmanager.OnBackClick
+wait 0.5
+expect screen GamePlayTournament
+expect active tournamentmanager.flagPanel1 true
+tap tournamentmanager.OnFlagMenuClick
 wait 0.5
 expect screen MainMenu
 TWS

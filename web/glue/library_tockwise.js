@@ -40,5 +40,6 @@ mergeInto(LibraryManager.library, {
                           UTF8ToString(subject), UTF8ToString(text));
   },
   tw_js_frame_at: function (atUs) { Module.host.frameAt(atUs); },
+  tw_js_touch_press: function () { Module.host.touchPress(); },
   tw_js_text_input: function (on, x, y, w, h, text) { Module.host.textInput(on, x, y, w, h, UTF8ToString(text)); },
 });

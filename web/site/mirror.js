@@ -1,80 +1,101 @@
 // The accessibility mirror: real elements over the canvas, kept in step
-// with the scene the C++ app describes after each frame (the controls a
-// tap could reach with their labels, every text shown, the clocks among
-// them), and a polite live region for a flag. The elements take no touch
-// (the canvas does); a screen reader's activation of a button is handed
-// to the app as a tap at its middle.
+// with the description the C++ app hands over after a frame that changed it
+// (src/backends/web/accessibility_mirror.h): the controls a tap could reach
+// with their labels, every text shown (the clocks among them), the polite
+// live region's sentences (a flag, a low-time warning), and where the page's
+// own controls may sit. Only what changed is written: a running clock
+// changes one text a second, and rebuilding every element each time made
+// the browser restyle and lay out the whole mirror. The elements take no
+// touch (the canvas does); a screen reader's activation of a button is a
+// tap on its control.
 "use strict";
 
 (function () {
-  // The page may hold the tree already (tockwise.js keeps #mirror from its
-  // own description); then only the live region is this file's.
-  const pageMirror = document.getElementById("mirror");
-  const root = pageMirror ? null : document.createElement("div");
-  if (root) root.id = "mirror";
-  const live = document.createElement("div");
-  live.id = "announce";
-  live.setAttribute("aria-live", "polite");
-  live.setAttribute("role", "status");
-  document.body.append(...(root ? [root, live] : [live]));
-  const shown = new Map();  // object id -> element
+  let root = null;  // #mirror, once the page has it
+  let live = null;  // #announce, the polite live region
+  let app = null;   // the module that described the scene
+  const shown = new Map();  // "role:id" -> element, kept while the scene keeps it
+  let order = [];
   let described = [];
-  let tapId = 1000;
 
-  function tap(node) {
-    const app = window.tockwise && window.tockwise.app;
+  function elements() {
+    if (root) return;
+    root = document.getElementById("mirror");
+    if (!root) {
+      root = document.createElement("main");
+      root.id = "mirror";
+      document.body.append(root);
+    }
+    live = document.createElement("div");
+    live.id = "announce";
+    live.setAttribute("aria-live", "polite");
+    live.setAttribute("role", "status");
+    root.after(live);
+  }
+
+  function activate(id) {
     if (!app) return;
-    const x = node.x + Math.floor(node.w / 2), y = node.y + Math.floor(node.h / 2);
-    const t = Math.round(performance.now() * 1000);
-    const id = tapId++;
-    app._tw_web_pointer(0, id, x, y, t);
-    app._tw_web_pointer(2, id, x, y, t);
-    app._tw_web_wake();
+    app._tw_web_activate(id, Math.round(performance.now() * 1000));
   }
 
   function element(node) {
-    const tag = node.role === "button" || node.role === "field" ? "button" : "span";
-    let el = shown.get(node.id);
-    if (!el || el.tagName.toLowerCase() !== tag) {
-      if (el) el.remove();
-      el = document.createElement(tag);
-      if (tag === "button") {
+    const key = node.role + ":" + node.id;
+    let el = shown.get(key);
+    if (!el) {
+      el = document.createElement(node.role === "text" ? "p" : "button");
+      if (node.role !== "text") {
         el.type = "button";
-        el.addEventListener("click", (e) => { e.preventDefault(); tap(el.node); });
+        el.addEventListener("click", (e) => { e.preventDefault(); activate(node.id); });
       }
-      shown.set(node.id, el);
+      shown.set(key, el);
     }
-    el.node = node;
-    return el;
+    return [key, el];
+  }
+
+  function update(json, module) {
+    elements();
+    if (module) app = module;
+    const scene = JSON.parse(json);
+    described = scene.nodes;
+    // A sentence said again (a second game's flag) is written anew, so it is read again.
+    if (scene.announce) {
+      if (live.textContent === scene.announce) live.textContent = "";
+      live.textContent = scene.announce;
+    }
+    const dpr = window.devicePixelRatio || 1;
+    const keep = new Set();
+    const now = [];
+    for (const node of scene.nodes) {
+      const [key, el] = element(node);
+      keep.add(key);
+      if (el.textContent !== node.label) el.textContent = node.label;
+      if (node.role !== "text") {
+        if (el.getAttribute("aria-label") !== node.label) el.setAttribute("aria-label", node.label);
+        if (node.disabled !== (el.getAttribute("aria-disabled") === "true")) {
+          if (node.disabled) el.setAttribute("aria-disabled", "true");
+          else el.removeAttribute("aria-disabled");
+        }
+      }
+      const style = el.style;
+      for (const [name, value] of [["left", node.x], ["top", node.y], ["width", node.w], ["height", node.h]]) {
+        const px = value / dpr + "px";
+        if (style[name] !== px) style[name] = px;
+      }
+      now.push(el);
+    }
+    for (const key of [...shown.keys()]) if (!keep.has(key)) shown.delete(key);
+    // Reading order: top to bottom, then left to right, as the screen shows them.
+    const top = new Map(now.map((el, i) => [el, scene.nodes[i]]));
+    now.sort((a, b) => (top.get(a).y - top.get(b).y) || (top.get(a).x - top.get(b).x));
+    if (now.length !== order.length || now.some((el, i) => el !== order[i])) {
+      order = now;
+      root.replaceChildren(...now);
+    }
+    if (window.tockwisePage) window.tockwisePage.place(scene.free, app);
   }
 
   window.tockwiseMirror = {
-    update(json) {
-      const scene = JSON.parse(json);
-      described = scene.nodes;
-      if (scene.announce) live.textContent = scene.announce;
-      if (!root) return;
-      const dpr = window.devicePixelRatio || 1;
-      const keep = new Set();
-      const ordered = [];
-      for (const node of scene.nodes) {
-        const el = element(node);
-        keep.add(node.id);
-        if (el.textContent !== node.label) el.textContent = node.label;
-        if (node.role === "field") el.setAttribute("aria-label", "Name: " + node.label);
-        if (el.tagName === "BUTTON") el.disabled = node.disabled;
-        const style = el.style;
-        style.left = node.x / dpr + "px";
-        style.top = node.y / dpr + "px";
-        style.width = node.w / dpr + "px";
-        style.height = node.h / dpr + "px";
-        ordered.push(el);
-      }
-      for (const [id, el] of shown) if (!keep.has(id)) { el.remove(); shown.delete(id); }
-      // Reading order: top to bottom, then left to right, as the screen shows them.
-      ordered.sort((a, b) => (a.node.y - b.node.y) || (a.node.x - b.node.x));
-      root.replaceChildren(...ordered);
-    },
+    update,
     nodes: () => described,
   };
 })();

@@ -229,59 +229,8 @@
   function wake() {
     if (halted) return;
     app._tw_web_wake();
-    mirror.update();
   }
 
-  // ---- The accessibility mirror: what the app says a screen reader should
-  // find (tw_web_accessible), as real elements where the canvas draws them.
-  const mirror = {
-    root: document.getElementById("mirror"),
-    last: "",
-    shown: new Map(),  // "kind:id" -> element, kept while the scene keeps it
-    order: [],
-    update() {
-      const json = app.UTF8ToString(app._tw_web_accessible());
-      if (json === this.last) return;
-      this.last = json;
-      // Only what changed is written: a running clock changes one text a
-      // second, and rebuilding every element each time made the browser
-      // restyle and lay out the whole mirror.
-      const nodes = [];
-      const keep = new Set();
-      for (const item of JSON.parse(json)) {
-        const key = item.kind + ":" + item.id;
-        let node = this.shown.get(key);
-        if (!node) {
-          node = document.createElement(item.kind === "text" ? "p" : "button");
-          if (item.kind !== "text") {
-            node.addEventListener("click", () => {
-              app._tw_web_activate(item.id, Math.round(performance.now() * 1000));
-              wake();
-            });
-          }
-          this.shown.set(key, node);
-        }
-        keep.add(key);
-        if (node.textContent !== item.label) node.textContent = item.label;
-        if (item.kind !== "text") {
-          if (node.getAttribute("aria-label") !== item.label) node.setAttribute("aria-label", item.label);
-          if (!item.enabled) node.setAttribute("aria-disabled", "true");
-          else node.removeAttribute("aria-disabled");
-        }
-        const style = node.style;
-        for (const [name, value] of [["left", item.x], ["top", item.y], ["width", item.w], ["height", item.h]]) {
-          const px = value / dpr + "px";
-          if (style[name] !== px) style[name] = px;
-        }
-        nodes.push(node);
-      }
-      for (const key of this.shown.keys()) if (!keep.has(key)) this.shown.delete(key);
-      if (nodes.length !== this.order.length || nodes.some((n, i) => n !== this.order[i])) {
-        this.order = nodes;
-        this.root.replaceChildren(...nodes);
-      }
-    },
-  };
   function frameAt(atUs) {
     clearTimeout(timer);
     timer = 0;
@@ -433,6 +382,7 @@
       say("This browser cannot share files: " + name + " was downloaded instead.");
     },
     frameAt,
+    touchPress() { if (window.tockwisePage) window.tockwisePage.touchPress(); },
     textInput(on, x, y, w, h, text) {
       if (!on) {
         field.hidden = true;
@@ -483,6 +433,8 @@
   function key(down) {
     return (e) => {
       if (!app || halted || e.target === field) return;
+      // In full screen Escape is the browser's way out of it: not the app's Back.
+      if (e.code === "Escape" && document.fullscreenElement) return;
       if (down) sound.unlock();
       if (down && e.code === "F11") {
         e.preventDefault();
@@ -503,6 +455,10 @@
     const h = Math.max(1, Math.round(window.innerHeight * dpr));
     canvas.width = w;
     canvas.height = h;
+    // Drawn at the size the page has now (a phone's 100vh is the viewport
+    // with its bars hidden, so CSS alone would stretch the picture).
+    canvas.style.width = window.innerWidth + "px";
+    canvas.style.height = window.innerHeight + "px";
     return [w, h];
   }
 
@@ -576,7 +532,7 @@
       screen: () => app.UTF8ToString(app._tw_web_screen()),
       frames: () => app._tw_web_frames(),
       describe: () => JSON.parse(app.UTF8ToString(app._tw_web_describe())),
-      accessible: () => JSON.parse(app.UTF8ToString(app._tw_web_accessible())),
+      accessible: () => window.tockwiseMirror.nodes(),
       dpr: () => dpr,
     };
   }

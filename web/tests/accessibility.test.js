@@ -1,8 +1,8 @@
 // The accessibility mirror against Chrome's own accessibility tree
 // (Accessibility.getFullAXTree): on each screen of a first run, the menu and
 // a tournament game, every button a tap could reach has a named button
-// element, the clocks' figures are there as text, and a flag is said in the
-// polite live region.   node accessibility.test.js SITE_DIR SHOTS_DIR
+// element, the clocks' figures are there as text, and each side's low-time
+// warning and the flag are said once in the polite live region.   node accessibility.test.js SITE_DIR SHOTS_DIR
 "use strict";
 const assert = require("node:assert/strict");
 const { openApp } = require("./harness");
@@ -76,13 +76,28 @@ async function checkScreen(app, what) {
     await app.waitFor(async () => (await app.screen()) === "MainMenu", "the main menu");
     await checkScreen(app, "main menu");
     await app.waitFor(() => app.find({ handler: "manager_mainMenu.tournamentClick" }), "the Tournament button");
-    await app.tap({ handler: "manager_mainMenu.tournamentClick" });
+    // A screen reader's activation of the mirrored button is a tap on it.
+    const activated = await app.page.evaluate(() => {
+      const b = [...document.querySelectorAll("#mirror button")].find((e) => e.getAttribute("aria-label") === "Tournament");
+      if (b) b.click();
+      return !!b;
+    });
+    assert.ok(activated, "no mirrored Tournament button");
     await app.waitFor(() => app.find({ handler: "tournamentSetting.preset2" }), "the presets");
     await checkScreen(app, "tournament presets");
 
-    // A game of 3 s a side: its clocks as text, then the flag said politely.
-    await app.setPref("timeControl", "s:3");
+    // A game of 12 s a side: its clocks as text; each side's fall below the
+    // 10 s low-time warning said once in the polite live region (not again
+    // each second, nor when White comes back on move still low), then the flag.
+    await app.setPref("timeControl", "s:12");
     await app.reload();
+    await app.page.evaluate(() => {
+      window.liveSaid = [];
+      const live = document.querySelector("[aria-live=polite]");
+      new MutationObserver(() => { if (live.textContent) window.liveSaid.push(live.textContent); })
+        .observe(live, { childList: true, characterData: true, subtree: true });
+    });
+    const said = () => app.page.evaluate(() => window.liveSaid);
     await app.waitFor(async () => (await app.screen()) === "MainMenu", "the main menu after the reload", 20000);
     await app.waitFor(() => app.find({ handler: "manager_mainMenu.tournamentClick" }), "the Tournament button");
     await app.tap({ handler: "manager_mainMenu.tournamentClick" });
@@ -95,23 +110,49 @@ async function checkScreen(app, what) {
                         (app.find({ name: "HouseAdOverlay" }) && app.find({ handler: "HouseAdOverlay.close" })), "the advert's close", 15000);
     }
     const { ax } = await checkScreen(app, "tournament game");
-    assert.ok(ax.some((n) => /\b0:0[0-3]\b|\b3\.\d\b|\b0:03\b/.test(n.name)), "no clock figures in the tree: " +
+    assert.ok(ax.some((n) => /\b0:12\b/.test(n.name)), "no clock figures in the tree: " +
               JSON.stringify(ax.filter((n) => n.role === "StaticText").map((n) => n.name)));
-    const live = await app.page.evaluate(() => {
-      const el = document.querySelector("[aria-live=polite]");
-      return el && el.textContent;
-    });
-    assert.equal(live, "", "nothing said before the flag");
+    const live = await app.page.evaluate(() => document.querySelector("[aria-live=polite]").textContent);
+    assert.equal(live, "", "nothing said before the game runs");
     await app.touch({ handler: "tournamentmanager.OnPlayer2Click" });
-    await app.waitFor(async () => (await app.page.evaluate(() => document.querySelector("[aria-live=polite]").textContent)) !== "",
-                      "the flag said", 10000);
-    const said = await app.page.evaluate(() => document.querySelector("[aria-live=polite]").textContent);
+    await app.waitFor(async () => (await said()).length === 1, "White's low-time warning", 5000);
+    const [warnWhite] = await said();
+    assert.match(warnWhite, /^.+ has under 10 seconds$/);
+    // Meanwhile the mirror is written only where the scene changed: White's
+    // button, whose clock shows tenths now; nothing rebuilt or reordered.
+    await app.page.evaluate(() => {
+      const root = document.getElementById("mirror");
+      window.mirrorWrites = { touched: new Set(), rebuilt: 0, count: 0 };
+      new MutationObserver((list) => {
+        for (const m of list) {
+          window.mirrorWrites.count++;
+          if (m.target === root) window.mirrorWrites.rebuilt++;
+          else window.mirrorWrites.touched.add(m.target.nodeType === 1 ? m.target : m.target.parentElement);
+        }
+      }).observe(root, { subtree: true, childList: true, attributes: true, characterData: true });
+    });
+    await new Promise((r) => setTimeout(r, 2500));
+    assert.deepEqual(await said(), [warnWhite], "said once, not each second");
+    const writes = await app.page.evaluate(() => ({
+      count: window.mirrorWrites.count, rebuilt: window.mirrorWrites.rebuilt,
+      touched: [...window.mirrorWrites.touched].map((e) => e.getAttribute("aria-label") || e.textContent),
+    }));
+    assert.ok(writes.count > 0 && writes.rebuilt === 0 && writes.touched.length === 1 && /White/.test(writes.touched[0]),
+              "the mirror's writes with White's clock running: " + JSON.stringify(writes));
+    await app.touch({ handler: "tournamentmanager.OnPlayer1Click" });
+    await app.waitFor(async () => (await said()).length === 2, "Black's low-time warning", 5000);
+    const warnBlack = (await said())[1];
+    assert.match(warnBlack, /^.+ has under 10 seconds$/);
+    assert.notEqual(warnBlack, warnWhite);
+    await app.touch({ handler: "tournamentmanager.OnPlayer2Click" });
+    await app.waitFor(async () => (await app.refresh()).some((i) => i.name === "Message" && i.text), "the flag", 12000);
+    await app.waitFor(async () => (await said()).length === 3, "the flag said", 3000);
     const flagText = (await app.refresh()).find((i) => i.name === "Message" && i.text);
-    assert.ok(flagText, "no flag on the canvas");
-    assert.equal(said, flagText.text);
-    assert.ok((await axTree(app)).some((n) => n.role === "status" || n.name === said), "the live region is in the tree");
+    assert.deepEqual(await said(), [warnWhite, warnBlack, flagText.text],
+                     "White back on move still low is not warned again; the flag is said");
+    assert.ok((await axTree(app)).some((n) => n.role === "status"), "the live region is in the tree");
     await checkScreen(app, "after the flag");
-    console.log("ok - every reachable button named, the clocks as text, the flag said");
+    console.log("ok - every reachable button named, the clocks as text, each low-time warning and the flag said once");
   } finally {
     await app.close();
   }

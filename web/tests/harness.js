@@ -114,7 +114,7 @@ async function openApp(site, viewport, options = {}) {
       const named = new Set(nodes.filter((n) => n.role && n.role.value === "button" && !n.ignored)
         .map((n) => n.name && n.name.value));
       const texts = nodes.filter((n) => n.role && n.role.value === "StaticText").map((n) => n.name && n.name.value);
-      const buttons = wanted.filter((i) => i.kind !== "text");
+      const buttons = wanted.filter((i) => i.role !== "text");
       return { buttons, missing: buttons.filter((i) => !named.has(i.label)).map((i) => i.label), texts };
     },
     screen: () => page.evaluate(() => window.tockwise.screen()),

@@ -38,6 +38,7 @@ void HeadlessBackend::startEngine() {
     s.clock = &clock_;
     s.recorder = &recorder_;
     s.history = &recorder_;
+    s.announcer = &announcer_;
     engine_ = std::make_unique<Engine>(s);
     engine_->setTrace([this](const std::string& line) {
         if (!quietTrace_) journal_.add(line);

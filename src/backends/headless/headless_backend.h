@@ -94,6 +94,7 @@ private:
     JournalBridge bridge_{journal_};
     HeadlessAds ads_{journal_};
     JournalLog log_{journal_};
+    JournalAnnouncer announcer_{journal_};
     ScriptedClock clock_;
     JournalRecorder recorder_{journal_, &clock_};
     void openDurableStore();

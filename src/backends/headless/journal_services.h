@@ -62,6 +62,16 @@ private:
     Journal& journal_;
 };
 
+// "say SENTENCE" for each sentence handed to a screen reader.
+class JournalAnnouncer : public Announcer {
+public:
+    explicit JournalAnnouncer(Journal& journal) : journal_(journal) {}
+    void announce(const std::string& sentence) override { journal_.add("say " + sentence); }
+
+private:
+    Journal& journal_;
+};
+
 class JournalLog : public Log {
 public:
     explicit JournalLog(Journal& journal) : journal_(journal) {}

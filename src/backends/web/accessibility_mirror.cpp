@@ -4,13 +4,12 @@
 #include <cctype>
 #include <cstdio>
 
+#include "backends/web/control_spot.h"
 #include "backends/web/mirror_import.h"
 
 namespace tw {
 
 namespace {
-
-bool contains(const SDL_Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
 
 // "moregames" -> "More games"; "wifi-off" -> "Wifi off".
 std::string spoken(std::string name) {
@@ -20,11 +19,6 @@ std::string spoken(std::string name) {
         if (c == '-' || c == '_') c = ' ';
     if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     return name;
-}
-
-std::string shownText(const DrawItem& item) {
-    if (item.object->inputField) return item.fieldText;
-    return item.object->label ? item.text : std::string();
 }
 
 void appendJsonText(std::string& out, const std::string& s) {
@@ -47,36 +41,36 @@ void appendJsonText(std::string& out, const std::string& s) {
 }  // namespace
 
 std::vector<MirrorNode> mirrorNodes(const Engine& engine, const std::vector<DrawItem>& items) {
-    (void)engine;
     std::vector<MirrorNode> nodes;
     std::vector<ObjectId> seen;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const DrawItem& item = items[i];
-        if (!item.control || item.control != item.id) continue;
+    for (const DrawItem& item : items) {
+        if (!item.control || item.control != item.id || !item.object || engine.find(item.id) != item.object) continue;
+        const Object& o = *item.object;
+        if (!o.button && !o.inputField) continue;
         if (std::find(seen.begin(), seen.end(), item.id) != seen.end()) continue;
         seen.push_back(item.id);
-        // The topmost item taking a hit at the centre must be this control's.
-        const int cx = item.box.x + item.box.w / 2, cy = item.box.y + item.box.h / 2;
-        const DrawItem* top = nullptr;
-        for (const DrawItem& other : items)
-            if (other.blocks && contains(other.box, cx, cy)) top = &other;
-        if (!top || top->control != item.id || item.box.w <= 0 || item.box.h <= 0) continue;
+        // Reachable: a tap at its middle goes to it, as the window's own hit test says.
+        if (item.box.w <= 0 || item.box.h <= 0 ||
+            hitTest(items, item.box.x + item.box.w / 2, item.box.y + item.box.h / 2) != item.id)
+            continue;
         MirrorNode node;
         node.id = item.id;
         node.box = item.box;
-        const Object& o = *item.object;
         node.role = o.inputField ? MirrorNode::Role::Field : MirrorNode::Role::Button;
         node.disabled = o.button && !o.button->interactable;
-        for (const DrawItem& part : items) {
-            if (part.control != item.id) continue;
-            const std::string text = shownText(part);
-            if (text.empty()) continue;
-            if (!node.label.empty()) node.label += ' ';
-            node.label += text;
+        if (o.inputField) {
+            node.label = o.inputField->text.empty() ? o.inputField->placeholder : o.inputField->text;
+        } else {
+            for (const DrawItem& part : items) {
+                if (part.control != item.id || !part.object || !part.object->label || part.text.empty()) continue;
+                if (!node.label.empty()) node.label += ' ';
+                node.label += part.text;
+            }
         }
         if (node.label.empty()) {
             for (const DrawItem& part : items)
-                if (part.control == item.id && part.object->image && !part.object->image->picture.empty()) {
+                if (part.control == item.id && part.object && part.object->image &&
+                    !part.object->image->picture.empty()) {
                     node.label = spoken(part.object->image->picture);
                     break;
                 }
@@ -85,7 +79,8 @@ std::vector<MirrorNode> mirrorNodes(const Engine& engine, const std::vector<Draw
         nodes.push_back(std::move(node));
     }
     for (const DrawItem& item : items) {
-        if (item.control || !item.object->label || item.text.empty()) continue;
+        if (item.control || !item.object || !item.object->label || item.text.empty() || item.opacity <= 0.05f)
+            continue;
         MirrorNode node;
         node.id = item.id;
         node.role = MirrorNode::Role::Text;
@@ -110,7 +105,12 @@ std::string flagAnnouncement(const std::vector<DrawItem>& items, std::vector<Obj
     return said;
 }
 
-std::string mirrorJson(const std::vector<MirrorNode>& nodes, const std::string& announce) {
+std::string mirrorJson(const std::vector<MirrorNode>& nodes, const std::string& announce,
+                       const std::optional<SDL_Rect>& free) {
+    auto box = [](const SDL_Rect& r) {
+        return "\"x\":" + std::to_string(r.x) + ",\"y\":" + std::to_string(r.y) + ",\"w\":" + std::to_string(r.w) +
+               ",\"h\":" + std::to_string(r.h);
+    };
     std::string out = "{\"nodes\":[";
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const MirrorNode& n = nodes[i];
@@ -119,26 +119,42 @@ std::string mirrorJson(const std::vector<MirrorNode>& nodes, const std::string& 
         out += n.role == MirrorNode::Role::Button ? "button" : n.role == MirrorNode::Role::Field ? "field" : "text";
         out += "\",\"label\":";
         appendJsonText(out, n.label);
-        out += ",\"x\":" + std::to_string(n.box.x) + ",\"y\":" + std::to_string(n.box.y) +
-               ",\"w\":" + std::to_string(n.box.w) + ",\"h\":" + std::to_string(n.box.h) +
-               ",\"disabled\":" + (n.disabled ? "true" : "false") + "}";
+        out += "," + box(n.box) + ",\"disabled\":" + (n.disabled ? "true" : "false") + "}";
     }
     out += "],\"announce\":";
     appendJsonText(out, announce);
-    out += "}";
+    out += ",\"free\":" + (free ? "{" + box(*free) + "}" : std::string("null")) + "}";
     return out;
 }
 
-void AccessibilityMirror::update(const Engine& engine, const std::vector<DrawItem>& drawn) {
+void AccessibilityMirror::announce(const std::string& sentence) {
+    if (sentence.empty()) return;
+    if (!pending_.empty()) pending_ += ' ';
+    pending_ += sentence;
+}
+
+void AccessibilityMirror::setPageControls(int w, int h) {
+    controlsW_ = w;
+    controlsH_ = h;
+    placeAgain_ = true;
+}
+
+void AccessibilityMirror::update(const Engine& engine, const std::vector<DrawItem>& drawn, int width, int height) {
     // The last layout may name objects a handler has destroyed since.
     std::vector<DrawItem> items;
     items.reserve(drawn.size());
     for (const DrawItem& item : drawn)
         if (item.object && engine.find(item.id) == item.object) items.push_back(item);
-    const std::string announce = flagAnnouncement(items, flagsShown_);
-    std::string json = mirrorJson(mirrorNodes(engine, items), announce);
-    if (json == last_ && announce.empty()) return;
-    last_ = std::move(json);
+    std::string announce = flagAnnouncement(items, flagsShown_);
+    if (!pending_.empty()) announce = announce.empty() ? pending_ : announce + ' ' + pending_;
+    pending_.clear();
+    const std::vector<MirrorNode> nodes = mirrorNodes(engine, items);
+    const std::optional<SDL_Rect> free = clearCorner(items, width, height, controlsW_, controlsH_);
+    std::string scene = mirrorJson(nodes, "", free);
+    if (scene == lastScene_ && announce.empty() && !placeAgain_) return;
+    placeAgain_ = false;
+    last_ = announce.empty() ? scene : mirrorJson(nodes, announce, free);
+    lastScene_ = std::move(scene);
     tw_js_mirror(last_.c_str());
 }
 

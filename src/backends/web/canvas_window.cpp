@@ -273,6 +273,7 @@ void CanvasWindow::pointerDown(int pointer, int x, int y, std::int64_t stampUs) 
     // when the click is delivered (the other player's press may be queued).
     if (target->button->actOnPress) {
         engine_->queueClick(target->id(), stampUs);
+        if (target->button->interactable) tw_js_touch_press();
         presses_[pointer] = Press{target->id(), true, true};
         return;
     }

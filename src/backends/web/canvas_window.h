@@ -3,7 +3,8 @@
 // finds what changed (damage_regions) and repaints only those regions
 // through Canvas 2D, at the device's pixel ratio. Pointers act as the
 // desktop's do: a player's button on press-down, stamped with the event's
-// own time; any other button on release over it.
+// own time (and, when it takes the press now, the page told for a short
+// vibration: tw_js_touch_press); any other button on release over it.
 #pragma once
 
 #include <cstdint>

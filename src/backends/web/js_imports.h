@@ -43,5 +43,8 @@ void tw_js_offer_file(const char* name, const std::uint8_t* bytes, int n, const 
 // The page asks for the next frame at this performance.now() reading in
 // microseconds (0: as soon as possible; -1: only on input).
 void tw_js_frame_at(double atUs);
+// A player's press taken from a touch: a short vibration, where the device
+// has one and the player keeps it on.
+void tw_js_touch_press();
 void tw_js_text_input(int on, int x, int y, int w, int h, const char* text);  // the keyboard for a field
 }

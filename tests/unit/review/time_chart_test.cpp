@@ -94,11 +94,11 @@ TEST(ReviewText, DetailSaysTypeControlResultDateAndMoves) {
     g.reason = "timeup";
     g.startedUnixMs = 1767225600000 + 61'000;  // 2026-01-01 00:01:01 UTC
     g.pressCount = 3;
-    EXPECT_EQ(gameDetail(g), "Each move 0d30 \u00b7 0-1 time up \u00b7 2026-01-01 00:01 \u00b7 2 moves");
+    EXPECT_EQ(gameDetail(g), "Each move 30 s \u00b7 0-1 time up \u00b7 2026-01-01 00:01 \u00b7 2 moves");
     g.pressCount = 1;
     g.type = "odd";
     g.reason = "flag";
-    EXPECT_EQ(gameDetail(g), "odd 0d30 \u00b7 0-1 on time \u00b7 2026-01-01 00:01 \u00b7 1 move");
+    EXPECT_EQ(gameDetail(g), "odd 30 s a move \u00b7 0-1 on time \u00b7 2026-01-01 00:01 \u00b7 1 move");
 }
 
 }  // namespace

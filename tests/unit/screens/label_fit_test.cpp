@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,10 +115,12 @@ Object* named(Object& o, const std::string& name) {
 }
 
 TEST(LabelFit, MainMenuTextsAreReadableInShortWindows) {
-    constexpr Size kShort[] = {{480, 320}, {640, 360}, {800, 480}};
+    constexpr Size kShort[] = {{480, 320}, {640, 360}, {800, 480}, {320, 480}, {360, 640}};
     HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen});
     // The offline notice is shown over the tournament area, as an offline start shows it.
-    for (const char* type : {"Same time", "Each move", "Tournament", "Tournament+offline"}) {
+    // The custom-control panel is shown as a player opens it, with an entry
+    // that reads as seconds (its hint shows under the field).
+    for (const char* type : {"Same time", "Each move", "Tournament", "Tournament+offline", "Tournament+custom"}) {
         for (const Size& size : kShort) {
             const std::string row = std::string(type) + " at " + std::to_string(size.w) + "x" +
                                     std::to_string(size.h);
@@ -139,6 +142,16 @@ TEST(LabelFit, MainMenuTextsAreReadableInShortWindows) {
                 notice->setActive(true);
                 backend.runFrame(1 / 60.0f);
             }
+            if (std::string(type).find("custom") != std::string::npos) {
+                Object* custom = buttonCaptioned(backend.engine().root(), "Custom…");
+                ASSERT_NE(custom, nullptr);
+                backend.tap(*custom);
+                for (int i = 0; i < 30; ++i) backend.runFrame(1 / 60.0f);
+                Object* field = named(backend.engine().root(), "CustomPanel");
+                ASSERT_TRUE(field && field->activeInHierarchy());
+                backend.type(*named(*field, "Field"), "5+3");
+                for (int i = 0; i < 3; ++i) backend.runFrame(1 / 60.0f);
+            }
             SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_RGB888);
             SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
             ASSERT_NE(renderer, nullptr);
@@ -158,10 +171,71 @@ TEST(LabelFit, MainMenuTextsAreReadableInShortWindows) {
                     EXPECT_GE(t.box.y, 0) << t.text;
                     EXPECT_LE(t.box.y + t.box.h, size.h) << t.text;
                 }
+                // A field's text is drawn at 0.42 of its height (the renderer's rule).
+                for (const DrawItem& item : scene.items()) {
+                    if (item.object->inputField) {
+                        EXPECT_GE(std::lround(item.box.h * 0.42f), 11)
+                            << row << ": the field " << item.object->path();
+                    }
+                }
             }
             SDL_DestroyRenderer(renderer);
             SDL_FreeSurface(surface);
         }
+    }
+}
+
+// Where a drawn text's lines sit in its box, as its alignment puts them.
+SDL_Rect textRect(const SceneRenderer::DrawnText& t, Align align) {
+    const int x = align == Align::Left    ? t.box.x
+                  : align == Align::Right ? t.box.x + t.box.w - t.w
+                                          : t.box.x + (t.box.w - t.w) / 2;
+    return SDL_Rect{x, t.box.y + (t.box.h - t.h) / 2, t.w, t.h};
+}
+
+// Before Start the tournament screen says each side's control in words,
+// whole and readable, tall or wide, and no text is drawn over another (the
+// key hint over the line under the clock, on a wide window).
+TEST(LabelFit, TournamentReadyScreenSaysTheControlInWords) {
+    constexpr Size kReady[] = {{540, 960}, {1280, 720}, {960, 540}, {1366, 768}};
+    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen});
+    backend.prefs().setString(keys::timeControl, "40/5400+30:1800+30");
+    for (const Size& size : kReady) {
+        const std::string row = std::to_string(size.w) + "x" + std::to_string(size.h);
+        SCOPED_TRACE(row);
+        ASSERT_EQ(backend.setScreenSize(size.w, size.h), "");
+        backend.engine().loadScreenNow(kGamePlayTournament);
+        for (int i = 0; i < 3; ++i) backend.runFrame(1 / 60.0f);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        {
+            SceneRenderer scene(renderer, appPictures());
+            ASSERT_TRUE(scene.fontsReady());
+            scene.layout(backend.engine(), size.w, size.h, DrawState{});
+            scene.draw(scene.damage(true));
+            int controls = 0;
+            const auto& texts = scene.drawnTexts();
+            for (const SceneRenderer::DrawnText& t : texts) {
+                const Object* drawn = backend.engine().find(t.id);
+                ASSERT_TRUE(drawn && drawn->label);
+                if (drawn->name() == "Text" && drawn->parent() && drawn->parent()->name() == "Control") {
+                    ++controls;
+                    EXPECT_EQ(t.text, "40 moves in 90 min + 30 s, then 30 min + 30 s");
+                    EXPECT_GE(t.px, 11) << "the control in words is set at " << t.px << " px";
+                }
+            }
+            EXPECT_EQ(controls, 2) << "each side's control, in words";
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                    const SDL_Rect a = textRect(texts[i], backend.engine().find(texts[i].id)->label->align);
+                    const SDL_Rect b = textRect(texts[j], backend.engine().find(texts[j].id)->label->align);
+                    EXPECT_FALSE(SDL_HasIntersection(&a, &b))
+                        << "\"" << texts[i].text << "\" and \"" << texts[j].text << "\" are drawn over each other";
+                }
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
     }
 }
 

@@ -72,6 +72,56 @@ TEST_P(SideContrast, RunningSideStandsOutAndBothSidesDigitsAreLegible) {
     }
 }
 
+// Paused, whose move it is still shows: the side on move keeps its colour,
+// muted (not the running one, not its own idle face), its digits legible,
+// with "Paused" beside the pause button; the waiting side keeps its own
+// look, and resumed the running look comes back.
+TEST_P(SideContrast, PausedTheSideOnMoveKeepsItsColourMuted) {
+    HeadlessBackend backend(HeadlessOptions{registerAllScreens, {}, {}, kLaunchScreen});
+    backend.prefs().setInt(keys::gameMode, GetParam() == std::string(kGamePlaySameTime) ? 1 : 2);
+    backend.prefs().setInt(keys::sameMin, 5);
+    backend.prefs().setInt(keys::eachMin, 5);
+    backend.engine().loadScreenNow(GetParam());
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) backend.runFrame(1 / 64.0f);
+    };
+    frames(2);
+    GameManager& m = *backend.engine().root().find(GetParam())->getComponent<GameManager>();
+    Object* caption = m.pauseBtn->find("PausedCaption");
+    ASSERT_TRUE(caption && caption->drawnLabelText);
+    backend.engine().queueKeyAction("space");
+    frames(32);
+    // Each side's own look while it waits.
+    const Button::Look ownIdle[2] = {*m.whitePlayer->button->idle, *m.blackPlayer->button->idle};
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn == 0 ? "White's turn" : "Black's turn");
+        Object& onMove = turn == 0 ? *m.whitePlayer : *m.blackPlayer;
+        Object& waiting = turn == 0 ? *m.blackPlayer : *m.whitePlayer;
+        const Shown running = shown(onMove, *m.secLabel1);
+        // The look changes in the very frame the pause takes effect: a paused
+        // window may draw no other.
+        backend.engine().queueKeyAction("pause");
+        for (int i = 0; i < 4 && !m.pause; ++i) frames(1);
+        ASSERT_TRUE(m.pause);
+        const Shown muted = shown(onMove, *m.secLabel1);
+        EXPECT_NE(muted.face, running.face) << "muted, not the running colour";
+        EXPECT_NE(muted.face, ownIdle[turn].face) << "not the side's own face: whose move it is shows";
+        const int chroma = std::max({muted.face.r, muted.face.g, muted.face.b}) -
+                           std::min({muted.face.r, muted.face.g, muted.face.b});
+        EXPECT_GE(chroma, 40) << "still a colour, not grey";
+        EXPECT_GE(contrast(muted.digits, muted.face), 4.5);
+        const Shown other = shown(waiting, *m.secLabel2);
+        EXPECT_EQ(other.face, ownIdle[1 - turn].face) << "the waiting side keeps its own look";
+        EXPECT_EQ(caption->drawnLabelText(), "Paused");
+        backend.engine().queueKeyAction("pause");
+        for (int i = 0; i < 4 && m.pause; ++i) frames(1);
+        ASSERT_FALSE(m.pause);
+        EXPECT_EQ(shown(onMove, *m.secLabel1).face, running.face);
+        backend.engine().queueKeyAction(turn == 0 ? "left" : "right");
+        frames(32);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(GameScreens, SideContrast, ::testing::Values(kGamePlaySameTime, kGamePlayEachMoveTime),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -1,0 +1,158 @@
+// The page's own controls on a phone and a tablet, during a tournament game:
+// they cover no player's half and no scene button and are named in Chrome's
+// accessibility tree; each press of a player's button vibrates (the device's
+// navigator.vibrate recorded) while the switch is on, none once it is off,
+// and off stays off after a reload; the full-screen button (clicked, a user
+// gesture) makes the page full screen, the canvas and the layout follow the
+// page's size (a phone turned meanwhile), and leaving full screen brings the
+// button back.
+//   node page_controls.test.js SITE_DIR SHOTS_DIR
+"use strict";
+const assert = require("node:assert/strict");
+const { openApp } = require("./harness");
+
+const [site, shots = "."] = process.argv.slice(2);
+const devices = [
+  ["phone", { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
+  ["tablet", { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true }],
+];
+
+// Every call of navigator.vibrate, kept by the page of this load.
+function recordVibrations() {
+  window.vibrations = [];
+  Object.defineProperty(Navigator.prototype, "vibrate", {
+    configurable: true,
+    value(pattern) { window.vibrations.push(pattern); return true; },
+  });
+}
+
+const overlaps = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+
+async function controls(app) {
+  return app.page.evaluate(() => {
+    const box = document.getElementById("page-controls");
+    const r = box.getBoundingClientRect();
+    const vib = document.getElementById("vibration");
+    return { shown: !box.hidden && r.width > 0, x: r.x, y: r.y, w: r.width, h: r.height,
+             vibration: vib && vib.getAttribute("aria-pressed") };
+  });
+}
+
+async function namedButtons(app) {
+  const { nodes } = await app.cdp.send("Accessibility.getFullAXTree");
+  return nodes.filter((n) => !n.ignored && n.role && /button/i.test(n.role.value)).map((n) => n.name && n.name.value);
+}
+
+async function toGame(app) {
+  await app.waitFor(async () => (await app.screen()) === "MainMenu", "the main menu", 20000);
+  await app.waitFor(() => app.find({ handler: "manager_mainMenu.tournamentClick" }), "the Tournament button");
+  await app.tap({ handler: "manager_mainMenu.tournamentClick" });
+  await app.tap({ handler: "manager_mainMenu.OnReadyClick" });
+  await app.waitFor(() => app.find({ handler: "tournamentmanager.OnPlayer2Click" }) && !app.find({ name: "HouseAdOverlay" }) ||
+                    app.find({ handler: "HouseAdOverlay.OnCloseClick" }), "the game or an advert", 15000);
+  if (app.find({ name: "HouseAdOverlay" })) {
+    await new Promise((r) => setTimeout(r, 600));
+    await app.tap({ handler: "HouseAdOverlay.OnCloseClick" });
+    await app.waitFor(() => !app.find({ name: "HouseAdOverlay" }), "the advert closed");
+  }
+  await app.waitFor(() => app.find({ handler: "tournamentmanager.OnPlayer2Click" }), "the players' buttons");
+  await new Promise((r) => setTimeout(r, 300));
+}
+
+async function check(device, viewport) {
+  const app = await openApp(site, viewport, { beforeLoad: (page) => page.evaluateOnNewDocument(recordVibrations) });
+  const dpr = viewport.deviceScaleFactor;
+  const vibrations = () => app.page.evaluate(() => window.vibrations.length);
+  const touch = async (handler) => {
+    await app.touch({ handler });
+    await new Promise((r) => setTimeout(r, 300));
+  };
+  try {
+    await app.waitFor(() => app.find({ name: "EditText" }), "the name prompt", 15000);
+    await app.tap({ name: "EditText" });
+    await app.page.keyboard.type("ola");
+    await app.waitFor(() => app.find({ handler: "PreloadScript.onNextBtnNameClick" }), "the Next button");
+    await app.tap({ handler: "PreloadScript.onNextBtnNameClick" });
+    await toGame(app);
+
+    // Clear of every control of the game: the halves, the bar's buttons.
+    const at = await controls(app);
+    assert.ok(at.shown, `${device}: the page's controls are not shown in the game`);
+    const items = await app.refresh();
+    for (const i of items.filter((i) => i.control && i.w > 0)) {
+      const box = { x: i.x / dpr, y: i.y / dpr, w: i.w / dpr, h: i.h / dpr };
+      assert.ok(!overlaps(at, box), `${device}: the page's controls ${JSON.stringify(at)} cover ${i.name} ${JSON.stringify(box)}`);
+    }
+    const named = await namedButtons(app);
+    for (const name of ["Full screen", "Vibration on each press"])
+      assert.ok(named.includes(name), `${device}: no button "${name}" in the tree: ${JSON.stringify(named)}`);
+    await app.shot(`${shots}/${device}-page-controls.png`);
+
+    // A vibration for each press the game takes, none for the side not on move.
+    assert.equal(at.vibration, "true");
+    await touch("tournamentmanager.OnPlayer2Click");
+    await touch("tournamentmanager.OnPlayer1Click");
+    await touch("tournamentmanager.OnPlayer1Click");
+    assert.equal(await vibrations(), 2, `${device}: presses vibrate`);
+    assert.deepEqual(await app.page.evaluate(() => window.vibrations), [20, 20]);
+    // Switched off: presses are still taken, without a vibration.
+    await app.page.click("#vibration");
+    assert.equal((await controls(app)).vibration, "false");
+    await touch("tournamentmanager.OnPlayer2Click");
+    assert.equal(await vibrations(), 2, `${device}: switched off, a press vibrated`);
+    assert.equal((await app.games()).filter((e) => e.event === "press").length, 2, "the press after it counts");
+
+    // Off stays off after a reload.
+    await app.reload();
+    await toGame(app);
+    assert.equal((await controls(app)).vibration, "false", `${device}: the switch came back on after a reload`);
+    await touch("tournamentmanager.OnPlayer2Click");
+    assert.equal(await vibrations(), 0, `${device}: after the reload a press vibrated`);
+
+    // Full screen from the button; the canvas keeps the page's size; leaving brings the button back.
+    await app.page.click("#fullscreen");
+    await app.page.waitForFunction(() => !!document.fullscreenElement, { timeout: 5000 });
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal((await controls(app)).shown, false, `${device}: the controls stay over a full-screen game`);
+    const fitted = () => app.page.evaluate(() => {
+      const c = document.getElementById("screen");
+      const r = c.getBoundingClientRect();
+      return { css: [r.width, r.height], page: [innerWidth, innerHeight], pixels: [c.width, c.height],
+               want: [Math.round(innerWidth * devicePixelRatio), Math.round(innerHeight * devicePixelRatio)] };
+    });
+    let f = await fitted();
+    assert.deepEqual([f.css, f.pixels], [f.page, f.want], `${device}: full screen, the canvas ${JSON.stringify(f)}`);
+    // Escape in full screen is the browser's way out of it, not the app's question to quit.
+    await app.page.keyboard.press("Escape");
+    await new Promise((r) => setTimeout(r, 400));
+    const asked = (await app.refresh()).find((i) => /quit/i.test(i.text));
+    assert.ok(!asked, `${device}: Escape in full screen asked "${asked && asked.text}"`);
+    if (device === "phone") {
+      // Turned on its side while full screen: the canvas and the app's layout take the new size.
+      await app.page.setViewport({ ...viewport, width: viewport.height, height: viewport.width, isLandscape: true });
+      await app.waitFor(async () => (await fitted()).pixels[0] === viewport.height * dpr, "the canvas turned", 3000);
+      f = await fitted();
+      assert.deepEqual([f.css, f.pixels], [f.page, f.want], `${device} turned: the canvas ${JSON.stringify(f)}`);
+      const white = app.find({ handler: "tournamentmanager.OnPlayer1Click" });
+      const black = app.find({ handler: "tournamentmanager.OnPlayer2Click" });
+      assert.ok(white.x + white.w <= black.x && white.y === black.y, `${device} turned: the halves not side by side`);
+    }
+    await app.page.evaluate(() => document.exitFullscreen());  // as Escape or the back gesture does
+    await app.page.waitForFunction(() => !document.fullscreenElement, { timeout: 5000 });
+    await app.waitFor(async () => (await controls(app)).shown, "the full-screen button back", 3000);
+    f = await fitted();
+    assert.deepEqual([f.css, f.pixels], [f.page, f.want], `${device}: after full screen, the canvas ${JSON.stringify(f)}`);
+    assert.ok((await namedButtons(app)).includes("Full screen"), `${device}: the button is back in the tree`);
+    console.log(`ok - ${device}: controls clear of the game and named, presses vibrate while on, ` +
+                `off kept over a reload, full screen on and off`);
+  } finally {
+    await app.close();
+  }
+}
+
+(async () => {
+  for (const [device, viewport] of devices) await check(device, viewport);
+})().catch((e) => {
+  console.error("not ok - " + (e && e.stack ? e.stack : e));
+  process.exit(1);
+});
