@@ -11,7 +11,6 @@
 #include "driver/monkey_generator.h"
 #include "driver/scenario.h"
 #include "driver/scenario_runner.h"
-#include "driver/scenario_target.h"
 
 namespace tw {
 
@@ -24,22 +23,14 @@ class WindowMonkeyTally {
 public:
     explicit WindowMonkeyTally(const MonkeyApp& app) : app_(app) {}
 
-    // Before a line runs: a tap on an advert's button or Escape while an
-    // advert is up is what closes it, when it goes.
+    // Before a line runs: Escape or a tap on an advert's close button while
+    // an advert is up is what closes it, when it goes (its backdrop and
+    // "More games" do not, nor any tap in its first half second).
     void before(Engine& engine, const std::string& line) {
-        const ObjectId advert = engine.suspended() ? engine.suspendedBy() : 0;
-        if (!advert) return;
+        if (!engine.suspended()) return;
         if (startsWith(line, "key escape down")) exitBy_ = "Escape";
-        else if (startsWith(line, "tap ")) {
-            Target t;
-            if (!resolveTarget(engine, line.substr(4), t).empty()) return;
-            Object* tapped = t.kind == Target::Handler ? findBoundButton(engine, *t.component, t.member) : t.object;
-            for (Object* o = tapped; o; o = o->parent())
-                if (o->id() == advert) {
-                    exitBy_ = "tap " + line.substr(4);
-                    break;
-                }
-        }
+        else if (startsWith(line, "tap ") && handlerMember(std::string_view(line).substr(4)) == "OnCloseClick")
+            exitBy_ = "a tap on its close button";
     }
 
     void after(Engine& engine, const std::string& line, bool carriedOut, int closedBeforeTaps) {
@@ -52,16 +43,16 @@ public:
                 sinceFlagExit_ = 0;
             }
         }
-        if (closedBeforeTaps > closedBeforeTaps_) exitBy_ = "its close button, clicked before a tap it covered";
+        if (closedBeforeTaps > closedBeforeTaps_) exitBy_ = "a click on its close button before a tap it covered";
         closedBeforeTaps_ = closedBeforeTaps;
         const ObjectId advert = engine.suspended() ? engine.suspendedBy() : 0;
         if (advert != advert_) {
-            if (advert_) ++exits_[exitBy_.empty() ? "another line (" + line.substr(0, 40) + ")" : exitBy_];
+            if (advert_) ++exits_[exitBy_.empty() ? "another line (" + line.substr(0, 48) + ")" : exitBy_];
             if (advert) {
                 Object* o = engine.find(advert);
                 // The flag panel's exits show theirs as the next screen loads.
                 ++shows_[(o ? o->name() : std::string("?")) +
-                         (sinceFlagExit_ <= 3 ? ", as the players left a flagged game" : "")];
+                         (sinceFlagExit_ <= 20 ? ", as the players left a flagged game" : "")];
             }
             advert_ = advert;
             exitBy_.clear();
