@@ -1,5 +1,5 @@
 // The page's stores, in IndexedDB (database "tockwise"): the preferences,
-// one row a key, and the games, an append-only log of the game record's
+// one row a key, and the games, a log of the game record's
 // events (start, each entry, end, a result given later, a deletion), each
 // carrying its game's id. Every write is committed with strict durability
 // (the data is on disk when the commit completes), one queue for both, in
