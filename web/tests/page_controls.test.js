@@ -69,6 +69,7 @@ async function check(device, viewport) {
   };
   try {
     await app.waitFor(() => app.find({ name: "EditText" }), "the name prompt", 15000);
+    assert.equal((await controls(app)).shown, false, `${device}: the page's controls over the launch screen`);
     await app.tap({ name: "EditText" });
     await app.page.keyboard.type("ola");
     await app.waitFor(() => app.find({ handler: "PreloadScript.onNextBtnNameClick" }), "the Next button");
