@@ -275,4 +275,20 @@ EMSCRIPTEN_KEEPALIVE double tw_web_frames() {
     return a.loop ? double(a.loop->frames()) : 0;
 }
 
+// The clocks' figures on layers of their own (1, as it starts) or all on
+// the one canvas (0), painted whole at once: the page's tests compare the two.
+EMSCRIPTEN_KEEPALIVE void tw_web_layers(int on) {
+    WebApp& a = app();
+    if (!a.engine) return;
+    a.window.setLayers(on != 0);
+    a.loop->wantFrame();
+    wakeNow();
+}
+
+// Pixels painted so far, and of those on the layers.
+EMSCRIPTEN_KEEPALIVE double tw_web_pixels(int onLayers) {
+    const tw::CanvasWindow::Stats& s = app().window.stats();
+    return double(onLayers ? s.layerPixels : s.pixels);
+}
+
 }  // extern "C"

@@ -27,6 +27,8 @@ mergeInto(LibraryManager.library, {
   tw_js_fill_polygon: function (xy, n, rgba, opacity) {
     Module.host.fillPolygon(HEAPF32.subarray(xy >> 2, (xy >> 2) + 2 * n), rgba >>> 0, opacity);
   },
+  tw_js_layer: function (layer, x, y, w, h) { Module.host.layer(layer, x, y, w, h); },
+  tw_js_target: function (layer) { Module.host.target(layer); },
   tw_js_capture: function (w, h, out) { return Module.host.capture(w, h, HEAPU8.subarray(out, out + w * h * 3)) ? 1 : 0; },
   tw_js_store_put: function (key, value) { Module.host.storePut(UTF8ToString(key), UTF8ToString(value)); },
   tw_js_record: function (json) { Module.host.record(UTF8ToString(json)); },

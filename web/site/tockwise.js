@@ -9,7 +9,6 @@
   const canvas = document.getElementById("screen");
   const field = document.getElementById("field");
   const notice = document.getElementById("notice");
-  let ctx = null;
   let app = null;        // the module, once it runs
   let dpr = 1;
 
@@ -164,16 +163,28 @@
   };
 
   // ---- Sound: Web Audio, from the app's own samples, once a tap allows it.
+  // A running AudioContext keeps an audio thread busy even in silence (about
+  // 1 % of a core), so the sounds' context runs only while a clip plays, and
+  // the music has a context of its own with half-second buffers (an eighth
+  // of the thread's time at the default latency), running only while the
+  // music plays; its start and stop may take that long.
   const sound = {
-    ctx: null,
+    ctx: null,       // clicks and beeps: low latency
+    musicCtx: null,  // the music loop
     buffers: {},
     music: null,
     musicWanted: false,
+    playing: 0,
     unlock() {
       if (this.ctx || !app) return;
       const AudioContext = window.AudioContext || window.webkitAudioContext;
       if (!AudioContext) return;
-      this.ctx = new AudioContext();
+      this.ctx = new AudioContext({ latencyHint: "interactive" });
+      try {
+        this.musicCtx = new AudioContext({ latencyHint: 0.5, sampleRate: this.ctx.sampleRate });
+      } catch (e) {
+        this.musicCtx = this.ctx;
+      }
       for (const clip of ["click", "beep", "splash", "music"]) {
         const countPtr = app._malloc(4);
         const ptr = app.ccall("tw_web_sound_samples", "number", ["string", "number", "number"],
@@ -186,23 +197,37 @@
         for (let i = 0; i < n; i++) data[i] = samples[i] / 32768;
         this.buffers[clip] = buffer;
       }
+      this.idle();
       if (this.musicWanted) this.play("music", 1);
+    },
+    // Each context suspended while it has nothing to play.
+    idle() {
+      if (this.playing === 0 && this.ctx !== this.musicCtx) this.ctx.suspend().catch(() => {});
+      if (!this.music && this.playing === 0) this.musicCtx.suspend().catch(() => {});
     },
     play(clip, loop) {
       if (clip === "music") this.musicWanted = true;
       if (!this.ctx || !this.buffers[clip]) return;
       if (clip === "music" && this.music) return;
-      const source = this.ctx.createBufferSource();
+      const isMusic = clip === "music";
+      const ctx = isMusic ? this.musicCtx : this.ctx;
+      const source = ctx.createBufferSource();
       source.buffer = this.buffers[clip];
       source.loop = !!loop;
-      source.connect(this.ctx.destination);
+      source.connect(ctx.destination);
+      if (!isMusic) {
+        this.playing++;
+        source.onended = () => { this.playing--; this.idle(); };
+      }
+      ctx.resume().catch(() => {});
       source.start();
-      if (clip === "music") this.music = source;
+      if (isMusic) this.music = source;
     },
     stopMusic() {
       this.musicWanted = false;
       if (this.music) this.music.stop();
       this.music = null;
+      if (this.ctx) this.idle();
     },
   };
 
@@ -244,114 +269,10 @@
     timer = setTimeout(() => { timer = 0; wake(); }, delay);
   }
 
-  // ---- Drawing.
-  const fontMetrics = {};
-  function font(px, bold) { return (bold ? "bold " : "") + px + "px TockwiseSans"; }
-  function colour(rgba, opacity) {
-    const a = ((rgba & 0xff) / 255) * Math.max(0, Math.min(1, opacity));
-    return "rgba(" + (rgba >>> 24) + "," + ((rgba >>> 16) & 0xff) + "," + ((rgba >>> 8) & 0xff) + "," + a + ")";
-  }
-  function ascent(px, bold) {
-    const key = font(px, bold);
-    if (!(key in fontMetrics)) {
-      ctx.font = key;
-      fontMetrics[key] = ctx.measureText("Hg").fontBoundingBoxAscent;
-    }
-    return fontMetrics[key];
-  }
-  const pictures = new Map();
+  // ---- Drawing: draw.js paints what the app says, where it says.
+  let draw = null;
 
   const host = {
-    measureText(text, px, bold) {
-      ctx.font = font(px, bold);
-      const m = ctx.measureText(text);
-      return [Math.ceil(m.width), Math.ceil(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent)];
-    },
-    clip(x, y, w, h) {
-      ctx.save();
-      ctx.beginPath();
-      ctx.rect(x, y, w, h);
-      ctx.clip();
-    },
-    unclip() { ctx.restore(); },
-    fillRect(x, y, w, h, rgba, opacity) {
-      ctx.fillStyle = colour(rgba, opacity);
-      ctx.fillRect(x, y, w, h);
-    },
-    fillRoundRect(x, y, w, h, r, rgba, opacity) {
-      ctx.fillStyle = colour(rgba, opacity);
-      ctx.beginPath();
-      ctx.roundRect(x, y, w, h, r);
-      ctx.fill();
-    },
-    drawText(text, px, bold, x, y, w, h, rgba, opacity, turned) {
-      ctx.font = font(px, bold);
-      ctx.fillStyle = colour(rgba, opacity);
-      ctx.textBaseline = "alphabetic";
-      const up = ascent(px, bold);
-      if (turned) {
-        ctx.save();
-        ctx.translate(x + w / 2, y + h / 2);
-        ctx.rotate(Math.PI);
-        ctx.fillText(text, -w / 2, -h / 2 + up);
-        ctx.restore();
-      } else {
-        ctx.fillText(text, x, y + up);
-      }
-    },
-    hasPicture(key) { return pictures.has(key); },
-    putPicture(key, argb, w, h) {
-      const image = new ImageData(w, h);
-      const d = image.data;
-      for (let i = 0; i < w * h; i++) {
-        const p = argb[i];
-        d[4 * i] = (p >>> 16) & 0xff;
-        d[4 * i + 1] = (p >>> 8) & 0xff;
-        d[4 * i + 2] = p & 0xff;
-        d[4 * i + 3] = p >>> 24;
-      }
-      const c = document.createElement("canvas");
-      c.width = w;
-      c.height = h;
-      c.getContext("2d").putImageData(image, 0, 0);
-      if (pictures.size > 256) pictures.clear();
-      pictures.set(key, c);
-    },
-    drawPicture(key, x, y, w, h, opacity, turned) {
-      const c = pictures.get(key);
-      if (!c) return;
-      ctx.save();
-      ctx.globalAlpha = Math.max(0, Math.min(1, opacity));
-      if (turned) {
-        ctx.translate(x + w / 2, y + h / 2);
-        ctx.rotate(Math.PI);
-        ctx.drawImage(c, -w / 2, -h / 2, w, h);
-      } else {
-        ctx.drawImage(c, x, y, w, h);
-      }
-      ctx.restore();
-    },
-    fillPolygon(xy, rgba, opacity) {
-      ctx.fillStyle = colour(rgba, opacity);
-      ctx.beginPath();
-      ctx.moveTo(xy[0], xy[1]);
-      for (let i = 2; i < xy.length; i += 2) ctx.lineTo(xy[i], xy[i + 1]);
-      ctx.closePath();
-      ctx.fill();
-    },
-    capture(w, h, out) {
-      try {
-        const d = ctx.getImageData(0, 0, w, h).data;
-        for (let i = 0, j = 0; i < w * h; i++, j += 3) {
-          out[j] = d[4 * i];
-          out[j + 1] = d[4 * i + 1];
-          out[j + 2] = d[4 * i + 2];
-        }
-        return true;
-      } catch (e) {
-        return false;
-      }
-    },
     storePut(key, value) { store.put(key, value); },
     record(json) { games.add(JSON.parse(json)); },
     play(clip, loop) { sound.play(clip, loop); },
@@ -450,16 +371,9 @@
   }
 
   function size() {
-    dpr = window.devicePixelRatio || 1;
-    const w = Math.max(1, Math.round(window.innerWidth * dpr));
-    const h = Math.max(1, Math.round(window.innerHeight * dpr));
-    canvas.width = w;
-    canvas.height = h;
-    // Drawn at the size the page has now (a phone's 100vh is the viewport
-    // with its bars hidden, so CSS alone would stretch the picture).
-    canvas.style.width = window.innerWidth + "px";
-    canvas.style.height = window.innerHeight + "px";
-    return [w, h];
+    const wh = draw.resize();
+    dpr = draw.dpr();
+    return wh;
   }
 
   function listen() {
@@ -490,13 +404,14 @@
       fail("Tockwise cannot run in this browser: it has no WebAssembly. Open the page in a current browser.");
       return;
     }
-    ctx = canvas.getContext("2d");
-    if (!ctx || !ctx.roundRect) {
+    draw = typeof tockwiseDraw === "function" ? tockwiseDraw(canvas) : null;
+    if (!draw) {
       fail("Tockwise cannot run in this browser: its canvas is too old. Open the page in a current browser.");
       return;
     }
+    Object.assign(host, draw.host);
     try {
-      await Promise.all([document.fonts.load(font(20, false)), document.fonts.load(font(20, true))]);
+      await Promise.all([document.fonts.load(draw.font(20, false)), document.fonts.load(draw.font(20, true))]);
     } catch (e) { /* the fallback font measures and draws alike */ }
     let module;
     try {
@@ -534,6 +449,15 @@
       describe: () => JSON.parse(app.UTF8ToString(app._tw_web_describe())),
       accessible: () => window.tockwiseMirror.nodes(),
       dpr: () => dpr,
+      layers: () => draw.layers(),
+      audio: () => ({ sounds: sound.ctx && sound.ctx.state, music: sound.musicCtx && sound.musicCtx.state }),
+      // Everything on the one canvas (false) or the clocks' figures on layers.
+      useLayers: (on) => { app._tw_web_layers(on ? 1 : 0); },
+      pixels: () => ({ all: app._tw_web_pixels(0), onLayers: app._tw_web_pixels(1) }),
+      screenPixels: () => {
+        const [w, h] = [canvas.width, canvas.height];
+        return { w, h, data: draw.screenPixels(w, h) };
+      },
     };
   }
 

@@ -26,7 +26,13 @@ void tw_js_put_picture(const char* key, const std::uint32_t* argb, int pw, int p
 void tw_js_draw_picture(const char* key, int x, int y, int w, int h, float opacity, int turned);
 // A filled polygon of n points (x, y pairs), for the review's charts.
 void tw_js_fill_polygon(const float* xy, int n, std::uint32_t rgba, float opacity);
-// Copies the canvas's (0, 0, w, h) as RGB rows into out; 0 when it cannot.
+// Small canvases laid over the canvas (layer 0-3), each showing the canvas
+// pixels (x, y, w, h) as they are painted on it; w or h 0 hides it. Drawing
+// goes to the canvas (layer -1) or to one of them, in canvas pixels either way.
+void tw_js_layer(int layer, int x, int y, int w, int h);
+void tw_js_target(int layer);
+// Copies the screen's (0, 0, w, h), the canvas with its layers over it, as
+// RGB rows into out; 0 when it cannot.
 int tw_js_capture(int w, int h, std::uint8_t* out);
 
 // Services.
