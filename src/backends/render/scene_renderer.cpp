@@ -155,6 +155,19 @@ std::vector<std::pair<int, int>> selectionSpans(TTF_Font* font, const std::strin
     }
     return spans;
 }
+// A field's text wider than the field, with the caret inside it: the view
+// over the whole line is scrolled to keep the caret in its middle. How far
+// from the line's left the view starts; nothing when the line fits, the
+// caret is at the end (the end then shows), or the text is too long to set
+// whole.
+constexpr std::size_t kScrolledFieldBytes = 1024;
+std::optional<int> fieldScroll(TTF_Font* font, const std::string& text, std::size_t caretAt, int innerW, int& lineW) {
+    int h = 0;
+    if (!font || caretAt >= text.size() || text.size() > kScrolledFieldBytes || !measureLine(font, text, lineW, h) ||
+        lineW <= innerW)
+        return std::nullopt;
+    return std::clamp(caretX(font, text, caretAt) - innerW / 2, 0, lineW - innerW);
+}
 }  // namespace
 
 ObjectId SceneRenderer::hitTest(int x, int y) const { return tw::hitTest(items_, x, y); }
@@ -403,12 +416,14 @@ std::optional<std::size_t> SceneRenderer::fieldOffsetAt(ObjectId field, int x) {
         const int px = std::max(6, static_cast<int>(std::lround(item.box.h * 0.42f)));
         TTF_Font* font = fonts_.font(px, false);
         int w = 0, h = 0;
-        if (!font || !measureLine(font, text, w, h) || w > innerW) return std::nullopt;
-        // As drawInput sets it: a right-to-left line against the right edge,
-        // a turned field read from the other side.
+        const std::optional<int> scroll = fieldScroll(font, text, item.caretAt, innerW, w);
+        if (!scroll && (!font || !measureLine(font, text, w, h) || w > innerW)) return std::nullopt;
+        // As drawInput sets it: a right-to-left line against the right edge
+        // (or scrolled to the caret), a turned field read from the other side.
         int at = x - (item.box.x + pad);
         if (item.turned) at = innerW - at;
-        if (hasRightToLeft(text) && visualRuns(text).rtl) at -= innerW - w;
+        if (scroll) at += *scroll;
+        else if (hasRightToLeft(text) && visualRuns(text).rtl) at -= innerW - w;
         std::vector<std::size_t> offsets = codePointStarts(text);
         offsets.push_back(text.size());
         std::size_t best = 0;
@@ -444,14 +459,37 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     SDL_RenderSetClipRect(renderer_, &innerClip);
     int textW = 0;
     std::optional<int> caretInText;  // the caret's x within the text, when not at its end
-    if (!shown.empty()) {
+    TTF_Font* font = fonts_.font(px, false);
+    int lineW = 0;
+    const std::optional<int> scroll = placeholder ? std::nullopt
+                                                  : fieldScroll(font, shown, item.caretAt, innerW, lineW);
+    if (scroll) {
+        // The caret inside a line wider than the field: the part around it.
+        if (const TextureCache::Entry* c = fieldEnd(shown, px, lineW, ink, item.turned)) {
+            textW = innerW;
+            caretInText = caretX(font, shown, item.caretAt) - *scroll;
+            if (item.selectionEnd > item.selectionStart)
+                for (const auto& [x0, x1] : selectionSpans(font, shown, item.selectionStart, item.selectionEnd)) {
+                    SDL_Rect sel{inner.x + x0 - *scroll, box.y + (box.h - std::max(2, px)) / 2 - 1, x1 - x0,
+                                 std::max(2, px) + 2};
+                    if (item.turned) sel.x = inner.x + innerW - (sel.x - inner.x) - sel.w;
+                    fill(sel, Color{colors_.caret.r, colors_.caret.g, colors_.caret.b, 90}, item.opacity);
+                }
+            // A turned texture holds its right at its left.
+            SDL_Rect src{item.turned ? std::max(0, c->w - *scroll - innerW) : *scroll, 0, std::min(innerW, c->w),
+                         c->h};
+            int offY = (box.h - c->h) / 2;
+            if (item.turned) offY = box.h - offY - c->h;
+            SDL_Rect dst{inner.x, box.y + offY, src.w, c->h};
+            copy(*c, &src, dst, item.opacity);
+        }
+    } else if (!shown.empty()) {
         // One line: the end of a long text stays in view, where the caret is.
         if (const TextureCache::Entry* c = fieldEnd(shown, px, innerW, placeholder ? muted : ink, item.turned)) {
             textW = std::min(c->w, innerW);
             // The whole text in view: the caret and the selection go where
             // they are in it as it reads, right-to-left runs included (a
             // right-to-left line is set against the field's right edge).
-            TTF_Font* font = fonts_.font(px, false);
             if (font && c->w <= innerW) {
                 const int textLeft = rightToLeft ? innerW - textW : 0;
                 if (item.caretAt != std::string::npos) caretInText = textLeft + caretX(font, shown, item.caretAt);

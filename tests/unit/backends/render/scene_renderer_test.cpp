@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "backends/render/scene_renderer.h"
 #include "engine/engine.h"
@@ -561,6 +562,60 @@ TEST(SceneRenderer, ASelectionCoversItsLettersInEitherDirection) {
                 EXPECT_LT(first.second, middle);
                 EXPECT_NEAR(first.first, all.first, 2);
             }
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+}
+
+// A caret inside a text wider than its field is in view, the text scrolled
+// around it (the start shows while the caret is near it), in either
+// direction and turned; a click where it stands puts it there again.
+TEST(SceneRenderer, ACaretInsideALongTextStaysInView) {
+    const char* hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D ";
+    std::string rtl;
+    for (int i = 0; i < 4; ++i) rtl += hebrew;
+    struct Case {
+        std::string text;
+        bool turned;
+    };
+    const Case cases[] = {
+        {"Magnus Carlsen and Hikaru Nakamura", false}, {"Magnus Carlsen and Hikaru Nakamura", true}, {rtl, false}};
+    constexpr int kW = 160, kH = 40;
+    constexpr Color kCaret = SceneColors{}.caret;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + (c.turned ? ", turned" : ""));
+        Engine engine{Services{}};
+        Object* field = nullptr;
+        engine.registerScreen("S", [&](Engine&, Object& screen) {
+            screen.turned = c.turned;
+            field = &screen.addChild("Field");
+            field->rect = {0, 0, 1, 1};
+            field->inputField = InputField{c.text, "Name", 0, {}};
+        });
+        engine.loadScreenNow("S");
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        {
+            SceneRenderer scene(renderer, noPictures());
+            std::set<std::vector<std::uint32_t>> views;
+            for (std::size_t at = 0; at < c.text.size(); ++at) {
+                if ((static_cast<unsigned char>(c.text[at]) & 0xC0) == 0x80) continue;
+                DrawState state;
+                state.focused = field->id();
+                state.caret = at;
+                scene.layout(engine, kW, kH, state);
+                scene.draw(scene.damage(true));
+                const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
+                const std::uint32_t want = (std::uint32_t(kCaret.r) << 16) | (kCaret.g << 8) | kCaret.b;
+                int x = -1;
+                for (int col = 0; col < kW && x < 0; ++col)
+                    if ((p[(kH / 2) * surface->pitch / 4 + col] & 0xFFFFFF) == want) x = col;
+                ASSERT_GE(x, 0) << "no caret drawn at byte " << at;
+                EXPECT_EQ(scene.fieldOffsetAt(field->id(), x + 1).value_or(9999), at) << "a click at x " << x;
+                views.insert(std::vector<std::uint32_t>(p, p + kH * surface->pitch / 4));
+            }
+            EXPECT_GT(views.size(), 10u) << "the text scrolls with the caret";
         }
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
