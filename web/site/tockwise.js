@@ -71,96 +71,8 @@
     },
   };
 
-  // ---- Preferences: IndexedDB, each write committed with strict durability, in order.
-  const store = {
-    db: null,
-    failed: false,
-    queue: Promise.resolve(),
-    writes: 0,      // handed over
-    committed: 0,   // acknowledged by IndexedDB
-    open() {
-      return new Promise((resolve) => {
-        let request;
-        try {
-          request = indexedDB.open("tockwise", 2);
-        } catch (e) {
-          resolve(null);
-          return;
-        }
-        request.onupgradeneeded = () => {
-          const db = request.result;
-          if (!db.objectStoreNames.contains("prefs")) db.createObjectStore("prefs");
-          if (!db.objectStoreNames.contains("games")) db.createObjectStore("games", { autoIncrement: true });
-        };
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => resolve(null);
-        request.onblocked = () => resolve(null);
-      }).then((db) => {
-        this.db = db;
-        if (!db) this.unavailable("blocked");
-        return db;
-      });
-    },
-    readAll() {
-      if (!this.db) return Promise.resolve([]);
-      return new Promise((resolve) => {
-        const out = [];
-        const tx = this.db.transaction("prefs", "readonly");
-        const cursor = tx.objectStore("prefs").openCursor();
-        cursor.onsuccess = () => {
-          const c = cursor.result;
-          if (!c) return resolve(out);
-          out.push([String(c.key), String(c.value)]);
-          c.continue();
-        };
-        cursor.onerror = () => resolve(out);
-      });
-    },
-    put(key, value) {
-      this.writes++;
-      if (!this.db) return;
-      this.queue = this.queue.then(() => new Promise((resolve) => {
-        let tx;
-        try {
-          tx = this.db.transaction("prefs", "readwrite", { durability: "strict" });
-          tx.objectStore("prefs").put(value, key);
-        } catch (e) {
-          this.unavailable(e && e.name);
-          return resolve();
-        }
-        tx.oncomplete = () => { this.committed++; resolve(); };
-        tx.onerror = tx.onabort = () => { this.unavailable(tx.error && tx.error.name); resolve(); };
-      }));
-    },
-    unavailable(reason) {
-      this.failed = true;
-      say(reason === "QuotaExceededError"
-        ? "This device's storage is full: settings and games are not being saved."
-        : "Storage is blocked in this browser: settings and games are not being saved.");
-    },
-  };
-
-  // ---- The games store: each event of the game record appended, in order.
-  const games = {
-    events: [],  // this page's, for the tests
-    add(event) {
-      event.at = Date.now();
-      this.events.push(event);
-      if (!store.db) return;
-      store.queue = store.queue.then(() => new Promise((resolve) => {
-        let tx;
-        try {
-          tx = store.db.transaction("games", "readwrite", { durability: "strict" });
-          tx.objectStore("games").add(event);
-        } catch (e) {
-          store.unavailable(e && e.name);
-          return resolve();
-        }
-        tx.oncomplete = () => resolve();
-        tx.onerror = tx.onabort = () => { store.unavailable(tx.error && tx.error.name); resolve(); };
-      }));
-    },
-  };
+  // ---- The stores (storage.js): preferences and games, in IndexedDB.
+  const { store, games } = tockwiseStorage(say);
 
   // ---- Sound: Web Audio, from the app's own samples, once a tap allows it.
   // A running AudioContext keeps an audio thread busy even in silence (about
@@ -302,6 +214,31 @@
       setTimeout(() => URL.revokeObjectURL(a.href), 10000);
       say("This browser cannot share files: " + name + " was downloaded instead.");
     },
+    // An export (the review's CSV): the share sheet where the browser
+    // shares files (a phone), else a download; said once it is known.
+    handOver(name, bytes) {
+      const type = name.endsWith(".csv") ? "text/csv" : name.endsWith(".pgn") ? "application/x-chess-pgn" : "application/octet-stream";
+      let file;
+      try {
+        file = new File([bytes], name, { type });
+      } catch (e) {
+        return false;
+      }
+      const data = { files: [file], title: name };
+      if (navigator.share && navigator.canShare && navigator.canShare(data)) {
+        navigator.share(data).then(() => say(name + " was shared."), () => say(name + " was not shared."));
+        return true;
+      }
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(file);
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+      say("The browser was asked to download " + name + ".");
+      return true;
+    },
     frameAt,
     touchPress() { if (window.tockwisePage) window.tockwisePage.touchPress(); },
     textInput(on, x, y, w, h, text) {
@@ -399,6 +336,41 @@
     for (const type of ["online", "offline"]) window.addEventListener(type, () => { if (!halted) app._tw_web_poke(); });
   }
 
+  // ---- Loading. The page shows the launch screen's logo panel as HTML
+  // (#splash) until the canvas's first frame, then fades it out. The fonts'
+  // Latin parts and the module are fetched together (index.html preloads
+  // them); the first frame waits for both, so the app measures its texts in
+  // its own font. The other scripts' parts follow the first frame; when they
+  // come, the app measures and draws its texts again.
+  const fontsWanted = () => Promise.all([document.fonts.load(draw.font(20, false)), document.fonts.load(draw.font(20, true))])
+    .catch(() => { /* the fallback font measures and draws alike */ });
+  const otherScripts = "\u0100\u0391\u0416\u05d0\u0627";  // one letter of each font part's scripts
+  function fetchOtherFonts() {
+    Promise.all([document.fonts.load(draw.font(20, false), otherScripts), document.fonts.load(draw.font(20, true), otherScripts)])
+      .then(() => { if (!halted) app._tw_web_fonts_changed(); wake(); }, () => {});
+  }
+  function hideSplash() {
+    const splash = document.getElementById("splash");
+    if (!splash) return;
+    splash.classList.add("gone");
+    const remove = () => splash.remove();
+    splash.addEventListener("transitionend", remove, { once: true });
+    setTimeout(remove, 1000);  // no transition ran (a hidden page)
+  }
+
+  // The module's file (asked for by index.html). Compiled as it arrives when
+  // the server says application/wasm, else from the whole file.
+  let wasm = null;
+  async function instantiate(imports) {
+    const response = await wasm;
+    if (!response.ok) throw new Error("tockwise-web.wasm: HTTP " + response.status);
+    try {
+      return await WebAssembly.instantiateStreaming(response.clone(), imports);
+    } catch (e) {
+      return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    }
+  }
+
   async function start() {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
       fail("Tockwise cannot run in this browser: it has no WebAssembly. Open the page in a current browser.");
@@ -410,14 +382,19 @@
       return;
     }
     Object.assign(host, draw.host);
-    try {
-      await Promise.all([document.fonts.load(draw.font(20, false)), document.fonts.load(draw.font(20, true))]);
-    } catch (e) { /* the fallback font measures and draws alike */ }
+    const fonts = fontsWanted();
     let module;
     try {
       module = await createTockwise({
         host,
         locateFile: (path) => path,
+        instantiateWasm: (imports, receive) => {
+          instantiate(imports).then((result) => receive(result.instance, result.module), (e) => {
+            console.error("tockwise: loading the module failed:", e);
+            fail("Tockwise could not load a file it needs (tockwise-web.wasm). Check the connection and reload the page.");
+          });
+          return {};
+        },
         print: (line) => console.log(line),
         printErr: (line) => console.warn(line),
         onAbort: (what) => {
@@ -436,16 +413,31 @@
       await elsewhere("Tockwise is open in another tab.");
       await owner.claim(true);
     }
-    await store.open();
+    await Promise.all([store.open(), fonts]);
     for (const [k, v] of await store.readAll()) app.ccall("tw_web_pref", null, ["string", "string"], [k, v]);
+    const S = "string", N = "number";
+    await games.replay({
+      start: (id, at, type, control, white, black) =>
+        app.ccall("tw_web_game_start", null, [N, N, S, S, S, S], [id, at, type, control, white, black]),
+      entry: (id, kind, ...numbers) =>
+        app.ccall("tw_web_game_entry", null, [N, S, N, N, N, N, N, N, N, N, N, N], [id, kind, ...numbers]),
+      end: (id, result, reason) => app.ccall("tw_web_game_end", null, [N, S, S], [id, result, reason]),
+      remove: (id) => app._tw_web_game_remove(id),
+    });
+    games.onTrouble = (why) => app.ccall("tw_web_games_trouble", null, [S], [why]);
+    if (games.trouble) games.onTrouble(games.trouble);
     listen();
     const [w, h] = size();
     app._tw_web_start(w, h);
+    performance.mark("tockwise-first-frame");
+    hideSplash();
+    fetchOtherFonts();
     // For the tests and a curious reader of the console.
     window.tockwise = {
       store, games,
       screen: () => app.UTF8ToString(app._tw_web_screen()),
       frames: () => app._tw_web_frames(),
+      historyCount: () => app._tw_web_history_count(),
       describe: () => JSON.parse(app.UTF8ToString(app._tw_web_describe())),
       accessible: () => window.tockwiseMirror.nodes(),
       dpr: () => dpr,
@@ -461,13 +453,11 @@
     };
   }
 
-  // Offline: the service worker keeps every file of the app (sw.js).
-  if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
-
-  // The module's script, loaded here so a missing file is said on the page.
-  const script = document.createElement("script");
-  script.src = "tockwise-web.js";
-  script.onload = () => start().catch((e) => fail("Tockwise failed to start: " + e));
-  script.onerror = () => fail("Tockwise could not load a file it needs (tockwise-web.js). Check the connection and reload the page.");
-  document.head.appendChild(script);
+  // The module and its script, asked for by index.html once the splash
+  // shows; a missing file is said on the page.
+  window.tockwiseLoading.then(({ wasm: file, script }) => {
+    wasm = file;
+    script.then(() => start().catch((e) => fail("Tockwise failed to start: " + e)),
+                () => fail("Tockwise could not load a file it needs (tockwise-web.js). Check the connection and reload the page."));
+  });
 })();

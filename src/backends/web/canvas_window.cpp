@@ -45,6 +45,11 @@ void CanvasWindow::resize(int w, int h) {
     wholeNeeded_ = true;
 }
 
+void CanvasWindow::fontsChanged() {
+    measure_.forget();
+    wholeNeeded_ = true;
+}
+
 Object* CanvasWindow::liveObject(ObjectId id) const { return id && engine_ ? engine_->find(id) : nullptr; }
 
 void CanvasWindow::draw(Engine& engine) {

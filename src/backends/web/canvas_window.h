@@ -33,6 +33,9 @@ public:
     void attach(Engine& engine) { engine_ = &engine; }
     // The canvas's size in device pixels; everything is drawn again.
     void resize(int w, int h);
+    // A part of the font arrived late (the page fetches the other scripts'
+    // after the first frame): texts are measured and drawn again.
+    void fontsChanged();
 
     // Presenter.
     void draw(Engine& engine) override;
