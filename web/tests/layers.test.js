@@ -24,7 +24,15 @@ async function composedAgainstOneCanvas(app) {
   for (let attempt = 0; attempt < 6; ++attempt) {
     const before = await scene(app);
     const frames = await app.frames();
+    // The page's own controls (full screen, vibration) lie over the canvas
+    // where it is clear: out of the picture for the comparison.
+    const controls = (shown) => app.page.evaluate((on) => {
+      const box = document.getElementById("page-controls");
+      if (box) box.style.visibility = on ? "" : "hidden";
+    }, shown);
+    await controls(false);
     const shot = { data: await app.page.screenshot({ encoding: "base64" }) };
+    await controls(true);
     const capture = await app.page.evaluate(() => {
       const { w, h, data } = window.tockwise.screenPixels();
       let hash = 0;
