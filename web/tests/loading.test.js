@@ -22,7 +22,10 @@ async function inkOf(browser, base64) {
       ctx.drawImage(bitmap, 0, 0);
       const d = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
       const kinds = { amber: { n: 0, box: [Infinity, Infinity, -1, -1] }, light: { n: 0, box: [Infinity, Infinity, -1, -1] } };
-      for (let i = 0; i < d.length; i += 4) {
+      // The panel's rows only (its picture from 30 % down, its caption to
+      // 68 %): the page's own controls sit in a corner above.
+      const [top, bottom] = [Math.floor(bitmap.height * 0.25), Math.ceil(bitmap.height * 0.72)];
+      for (let i = top * bitmap.width * 4; i < bottom * bitmap.width * 4; i += 4) {
         const [r, g, b] = [d[i], d[i + 1], d[i + 2]];
         const kind = r > 180 && g > 110 && g < 200 && b < 90 ? kinds.amber : r > 120 && g > 120 && b > 120 ? kinds.light : null;
         if (!kind) continue;
