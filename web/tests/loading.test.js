@@ -1,7 +1,9 @@
 // The page's loading look: before the module runs, the page shows the launch
 // screen's logo panel as HTML, where and as the app draws it; the canvas's
 // first frame replaces it, which leaves nothing of it behind and moves
-// nothing on the page. (A module that fails to load: offline.test.js.)
+// nothing on the page; a first visit sends each file once, the service
+// worker's copy of the site included. (A module that fails to load:
+// offline.test.js.)
 //   node web/tests/loading.test.js SITE_DIR SHOTS_DIR   (web/tests/run.sh runs it)
 "use strict";
 const assert = require("node:assert/strict");
@@ -107,6 +109,29 @@ test("the HTML splash shows the app's logo panel until the first frame, then goe
       await context.close();
     }
     console.log("loading: the HTML splash is the app's logo panel (phone and tablet), gone at the first frame, no layout shift");
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+});
+
+test("a first visit sends each file once, the service worker's copy of the site included", async () => {
+  const server = new h.Server();
+  const browser = await h.launch();
+  try {
+    const page = await h.openPage(browser, await server.start());
+    await h.appStarted(page);
+    await h.offlineReady(page);
+    await new Promise((r) => setTimeout(r, 500));  // the last of the worker's copy
+    const bodies = new Map();
+    for (const [file, bytes] of server.sent) if (bytes > 0) bodies.set(file, (bodies.get(file) || 0) + 1);
+    assert.ok(bodies.get("/tockwise-web.wasm") >= 1 && bodies.size > 10, "the log of what was sent: " + JSON.stringify([...bodies]));
+    // The page came as "/", the worker asks for "index.html": another URL
+    // to the HTTP cache, half a kilobyte.
+    const again = [...bodies].filter(([file, n]) => n > 1 && file !== "/index.html").map(([file]) => file);
+    assert.deepEqual(again, [], "sent twice");
+    const total = server.sent.reduce((sum, [, bytes]) => sum + bytes, 0);
+    console.log(`loading: a first visit, ${bodies.size} files sent once each, ${(total / 1024).toFixed(0)} KB`);
   } finally {
     await browser.close();
     await server.stop();
