@@ -28,7 +28,8 @@ const throttling = process.env.THROTTLING || "simulate";
 
 function serve(root) {
   return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(repo, "web/tools/serve.js"), root, "0"],
+    // SERVE_JS: another server script (an older one, to measure a site as it was served).
+    const child = spawn(process.execPath, [process.env.SERVE_JS || path.join(repo, "web/tools/serve.js"), root, "0"],
                         { stdio: ["ignore", "pipe", "inherit"], env: { ...process.env, TOCKWISE_SERVE_LOG: "1" } });
     const server = { child, url: null, sent: 0, responses: 0 };
     let out = "";

@@ -73,7 +73,9 @@ function compressed(file, data, encoding) {
   try {
     if (fs.statSync(copy).mtimeMs >= fs.statSync(file).mtimeMs) return fs.readFileSync(copy);
   } catch (e) { /* no copy: made here */ }
-  return encoding === "br" ? zlib.brotliCompressSync(data) : zlib.gzipSync(data, { level: 9 });
+  // Quality 5: brotli's best (11) takes over a second for the module.
+  return encoding === "br" ? zlib.brotliCompressSync(data, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 5 } })
+    : zlib.gzipSync(data, { level: 9 });
 }
 server.listen(port, "127.0.0.1", () => {
   console.log("Tockwise is served at http://127.0.0.1:" + server.address().port + "/");
