@@ -17,6 +17,7 @@
 #include "app/record_commands.h"
 #include "app/scene_colors.h"
 #include "app/switchable_network.h"
+#include "app/window_monkey.h"
 #include "app/window_script.h"
 #include "app/window_test_screen.h"
 #include "art/app_pictures.h"
@@ -122,11 +123,12 @@ int main(int argc, char** argv) {
     tw::GameStore games(options.gamesPath.empty() ? tw::defaultGamesPath() : options.gamesPath);
     window.setSceneColors(tw::appSceneColors());
     // The window's place and the sound switches from the last run (not for scripted runs).
-    const std::string settingsPath = options.script.empty() ? tw::defaultDesktopSettingsPath() : std::string();
+    const bool scripted = !options.script.empty() || options.monkey;
+    const std::string settingsPath = scripted ? std::string() : tw::defaultDesktopSettingsPath();
     tw::DesktopSettings settings = tw::loadDesktopSettings(settingsPath);
     if (settings.placed && options.width == 540 && options.height == 960)
         window.place(settings.x, settings.y, settings.w, settings.h);
-    if (options.fullscreen || (settings.fullscreen && options.script.empty())) window.setFullscreen(true);
+    if (options.fullscreen || (settings.fullscreen && !scripted)) window.setFullscreen(true);
     tw::MixerAudio audio;
     audio.setMusicOn(settings.music);
     audio.setSoundsOn(settings.sounds);
@@ -177,15 +179,19 @@ int main(int argc, char** argv) {
 
         tw::RunLoop loop(engine, window, &wake);
         loop.setAfterFrame([&audio] { audio.closeIdleDevices(); });
+        if (!control.empty() && options.script.empty()) {
+            // As choosing it in the menu would: Restart plays it again.
+            prefs.setString(tw::keys::timeControl, control);
+            prefs.setString(tw::keys::timeControlBlack, "");
+            prefs.setInt(tw::keys::gameMode, tw::gameTypeOfScreen(tw::kGamePlayTournament).mode);
+        }
         if (!options.script.empty()) {
             status = tw::runWindowScript(script, engine, window, loop, network);
+        } else if (options.monkey) {
+            status = tw::runWindowMonkey(options.monkeySeed, options.monkeyEvents,
+                                         control.empty() ? std::string() : std::string(tw::kGamePlayTournament),
+                                         engine, window, loop, network);
         } else {
-            if (!control.empty()) {
-                // As choosing it in the menu would: Restart plays it again.
-                prefs.setString(tw::keys::timeControl, control);
-                prefs.setString(tw::keys::timeControlBlack, "");
-                prefs.setInt(tw::keys::gameMode, tw::gameTypeOfScreen(tw::kGamePlayTournament).mode);
-            }
             engine.loadScreenNow(options.testScreen ? tw::kWindowTestScreen
                                  : control.empty()  ? tw::kLaunchScreen
                                                     : tw::kGamePlayTournament);

@@ -19,6 +19,17 @@ bool parseSide(std::string_view text, int& out) {
     return true;
 }
 
+// A whole number of at most 18 digits, read in full.
+bool parseCount(std::string_view text, unsigned long long& out) {
+    if (text.empty() || text.size() > 18) return false;
+    out = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + unsigned(c - '0');
+    }
+    return true;
+}
+
 bool parseSize(std::string_view text, int& w, int& h) {
     std::size_t x = text.find('x');
     return x != std::string_view::npos && parseSide(text.substr(0, x), w) && parseSide(text.substr(x + 1), h);
@@ -37,6 +48,8 @@ const char* usageText() {
            "  --size WxH                 window size in pixels (default 540x960)\n"
            "  --script FILE              run a scenario file in the window, in real time;\n"
            "                             taps are pointer events at the button's centre\n"
+           "  --monkey SEED EVENTS       random user actions in the window, each made from\n"
+           "                             what it shows (a test run; prints what it went through)\n"
            "  --screenshot-on-exit FILE  save the last drawn frame as PNG when the app ends\n"
            "  --stats                    print frame, wakeup and draw figures at exit\n"
            "  --control TEXT             open a tournament game with this time control at once\n"
@@ -94,6 +107,14 @@ bool parseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             if (!value(out.prefsPath)) return false;
         } else if (a == "--script") {
             if (!value(out.script)) return false;
+        } else if (a == "--monkey") {
+            std::string seed, events;
+            if (!value(seed) || !value(events)) return false;
+            if (!parseCount(seed, out.monkeySeed) || !parseCount(events, out.monkeyEvents)) {
+                error = "--monkey wants SEED and EVENTS as whole numbers, not " + seed + " " + events;
+                return false;
+            }
+            out.monkey = true;
         } else if (a == "--screenshot-on-exit") {
             if (!value(out.screenshotOnExit)) return false;
         } else if (a == "--size") {

@@ -16,6 +16,9 @@ struct AppOptions {
     bool testScreen = false;  // the window's own check screen instead of the app
     int width = 540, height = 960;
     std::optional<std::string> control;  // a tournament control to open a game with at once
+    // The window monkey: SEED and EVENTS, 0 events when not asked for.
+    unsigned long long monkeySeed = 0, monkeyEvents = 0;
+    bool monkey = false;
     // The game record.
     std::string gamesPath;       // empty: the default location
     std::string exportCsv;       // a game id or "last": its presses as CSV on stdout

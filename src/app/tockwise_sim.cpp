@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/monkey_app.h"
 #include "driver/monkey.h"
 #include "driver/sim_driver.h"
 #include "engine/file_read.h"
@@ -31,49 +32,6 @@
 #endif
 
 namespace {
-
-// The keys of prefs_keys.h with their types (true: a string).
-std::vector<tw::MonkeyPrefKey> appPrefKeys() {
-    namespace k = tw::keys;
-    std::vector<tw::MonkeyPrefKey> keys;
-    for (const char* name : {k::gameMode,         k::sameHr,       k::sameMin,     k::sameSec,     k::eachHr,
-                             k::eachMin,          k::eachSec,      k::sameHrTemp,  k::sameMinTemp, k::sameSecTemp,
-                             k::eachHrTemp,       k::eachMinTemp,  k::eachSecTemp, k::whiteMove,   k::blackMove,
-                             k::eachGamemodeTime, k::confirmation, k::isFirstTime, k::levelCount,  k::lowTimeWarning})
-        keys.push_back({name, false});
-    for (const char* name : {k::whitePlayerName, k::blackPlayerName, k::playerName, k::timeControl,
-                             k::timeControlBlack, k::recentControls})
-        keys.push_back({name, true});
-    return keys;
-}
-
-// What the monkey checks and taps, in the names the components describe.
-tw::MonkeyApp monkeyApp() {
-    tw::MonkeyApp app;
-    app.twoClockGame = {{std::string(tw::kSameTimeRules.className), std::string(tw::kEachMoveRules.className)},
-                        "start",
-                        "white",
-                        "black",
-                        "pause",
-                        {"hourLabel1", "minLabel1", "secLabel1", "hourLabel2", "minLabel2", "secLabel2"}};
-    app.tournament = {"tournamentmanager",
-                      "remaining1",
-                      "remaining2",
-                      "moves1",
-                      "moves2",
-                      "flag",
-                      "paused",
-                      {"clockLabel1", "clockLabel2"},
-                      {"OnFlagRestartClick", "confirmationYesClick", "OnRestartClick"},
-                      {"OnCorrectionOkClick"},
-                      "correct"};
-    app.linkComponents = {"socialShare", "shareApp", "InterstitialAdScene"};
-    app.handlerWeights = {{"OnPlayer1Click", 12}, {"OnPlayer2Click", 12}, {"OnStartClick", 4}};
-    app.componentWeights = {{"socialShare", 0.03}, {"shareApp", 0.03}};
-    app.windowUnsafeTaps = {"confirmationYesClick"};
-    app.prefKeys = appPrefKeys();
-    return app;
-}
 
 // Digits only, read in full before anything is narrowed: strtoull would take
 // "-5" as a huge count and saturate an overlong one.
@@ -131,7 +89,7 @@ int monkeyMain(int argc, char** argv, const tw::SimConfig& config) {
         image.pixels.assign(std::size_t(w) * std::size_t(h) * 3, 0);
         return true;
     };
-    options.app = monkeyApp();
+    options.app = tw::monkeyApp();
 #if TW_HAVE_RENDER
     // A window-safe run taps only what a pointer at the control's centre hits.
     options.reachable = [](tw::Engine& engine, tw::Object& control, int w, int h) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,9 +56,17 @@ struct MonkeyApp {
     // How often a button is tapped, relative to 1: by its first handler,
     // else by that handler's component.
     std::vector<std::pair<std::string, double>> handlerWeights, componentWeights;
-    // Handlers a window-safe run never taps (the window cannot relaunch: a
-    // quit there ends the run).
-    std::vector<std::string> windowUnsafeTaps;
+    // The live window waits real time for a clock to run out: there a game
+    // of short controls comes up more often. Weights consulted first there,
+    // by handler member; and the texts typed into the field of that edit
+    // handler two times in three.
+    std::vector<std::pair<std::string, double>> liveWindowWeights;
+    std::string controlFieldHandler;
+    std::vector<std::string> shortControls;
+    // Whether a tap on a button of this handler ("component.member") quits
+    // the app now: a window-safe run never makes one (the window cannot
+    // relaunch: a quit there ends the run). Unset: none does.
+    std::function<bool(Engine&, std::string_view handler)> quitsApp;
     // The preference keys with their types; a key outside the list must
     // still keep one type and valid UTF-8.
     std::vector<MonkeyPrefKey> prefKeys;
@@ -74,6 +83,10 @@ struct MonkeyOptions {
     // lines, short frames (the window waits them out in real time), sizes
     // that fit the screen, and taps only where `reachable` says a pointer hits.
     bool windowSafe = false;
+    // Lines made as they run in the window, from what it shows: as
+    // windowSafe, but with network lines (the window's adverts then come,
+    // and the next lines see them).
+    bool liveWindow = false;
     std::function<bool(Engine&, Object& control, int w, int h)> reachable;
     // Growth limits: live objects and running sequences.
     std::size_t maxObjects = 4000;

@@ -173,8 +173,7 @@ void MonkeyChecker::afterFrame() {
     justLoaded_ = screen != lastScreen_;
     lastScreen_ = screen;
     ++screenFrames_[screen];
-    view_ = MonkeySceneView{};
-    walk(backend_.engine().root(), true);
+    view_ = monkeyScanScene(backend_.engine(), app_);
     maxObjects_ = std::max(maxObjects_, view_.objects);
     const std::size_t sequences = backend_.engine().scheduler().size();
     maxSequences_ = std::max(maxSequences_, sequences);
@@ -200,8 +199,7 @@ void MonkeyChecker::afterCommand() {
 
 void MonkeyChecker::relaunched() {
     tournaments_.clear();
-    view_ = MonkeySceneView{};
-    walk(backend_.engine().root(), true);
+    view_ = monkeyScanScene(backend_.engine(), app_);
     afterCommand();
 }
 
@@ -226,17 +224,32 @@ bool MonkeyChecker::deliveredAny(const std::vector<std::string>& names, std::str
     return false;
 }
 
-void MonkeyChecker::walk(Object& o, bool parentActive) {
-    ++view_.objects;
+namespace {
+void scan(Object& o, bool parentActive, const MonkeyApp& app, MonkeySceneView& view) {
+    ++view.objects;
     const bool active = parentActive && o.activeSelf();
-    if (active && o.button && o.button->interactable) view_.buttons.push_back(o.id());
-    if (active && o.inputField) view_.fields.push_back(o.id());
+    if (active && o.button && o.button->interactable) view.buttons.push_back(o.id());
+    if (active && o.inputField) view.fields.push_back(o.id());
     for (auto& c : o.components()) {
         std::string_view cls = c->className();
-        if (cls == app_.tournament.component || contains(app_.twoClockGame.components, cls))
-            view_.managers.push_back(c.get());
+        if (cls == app.tournament.component || contains(app.twoClockGame.components, cls))
+            view.managers.push_back(c.get());
     }
-    for (auto& child : o.children()) walk(*child, active);
+    for (auto& child : o.children()) scan(*child, active, app, view);
+}
+}  // namespace
+
+MonkeySceneView monkeyScanScene(Engine& engine, const MonkeyApp& app) {
+    MonkeySceneView view;
+    scan(engine.root(), true, app, view);
+    return view;
+}
+
+std::optional<int> monkeyIntField(Component& c, std::string_view name) {
+    const std::vector<std::string_view> wanted{name};
+    FieldReader r(wanted);
+    c.describe(r);
+    return r.get(name);
 }
 
 void MonkeyChecker::checkGame(Component& c) {

@@ -48,6 +48,12 @@ struct MonkeySceneView {
     std::size_t objects = 0;
 };
 
+// The scene as the monkey sees it: active buttons and fields, the game
+// controllers `app` names.
+MonkeySceneView monkeyScanScene(Engine& engine, const MonkeyApp& app);
+// An int or bool member of a component, as its describe() names it.
+std::optional<int> monkeyIntField(Component& component, std::string_view name);
+
 // "socialShare.shareClick": the component "socialShare", the member "shareClick".
 std::string_view handlerComponent(std::string_view handler);
 std::string_view handlerMember(std::string_view handler);
@@ -81,7 +87,6 @@ private:
 
     void fail(std::string invariant, std::string detail, std::string expectLine);
     bool deliveredAny(const std::vector<std::string>& names, std::string_view prefix = {}) const;
-    void walk(Object& o, bool parentActive);
     void checkGame(Component& c);
     void checkTournament(Component& c);
     void checkPrefs();

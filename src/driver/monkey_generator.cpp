@@ -68,30 +68,44 @@ std::string address(Engine& engine, Object& o, bool field) {
 }  // namespace
 
 MonkeyGenerator::MonkeyGenerator(std::uint64_t seed, const MonkeyOptions& options)
-    : rng_(seed), app_(options.app), windowSafe_(options.windowSafe), reachable_(options.reachable) {}
+    : rng_(seed),
+      app_(options.app),
+      windowSafe_(options.windowSafe || options.liveWindow),
+      liveWindow_(options.liveWindow),
+      reachable_(options.reachable) {}
 
 std::string MonkeyGenerator::next(CheckedHost& host) {
-    if (host.ended()) return windowSafe_ ? std::string() : "relaunch";
     const MonkeySceneView& v = host.checker().view();
+    return next(MonkeyGlance{host.engine(), v, host.ended(), host.checker().justLoaded(),
+                             host.backend().display().width(), host.backend().display().height(),
+                             int(host.backend().ads().created())});
+}
+
+std::string MonkeyGenerator::next(const MonkeyGlance& now) {
+    if (now.ended) return windowSafe_ ? std::string() : "relaunch";
+    const MonkeySceneView& v = now.view;
     // In the window a screen loaded at the end of a frame is drawn in the
     // next one; until then a pointer finds nothing of it.
-    if (windowSafe_ && host.checker().justLoaded()) return frameLine(v);
+    if (windowSafe_ && now.justLoaded) return frameLine(v);
+    // The live window's network is switched for the app alone, and the
+    // adverts it brings are on the very screen the next lines are made from.
+    const bool networkLines = !windowSafe_ || liveWindow_;
     const int roll = uniform(0, 999);
     if (roll < 440) {
-        if (std::string t = tapLine(host, v); !t.empty()) return t;
+        if (std::string t = tapLine(now); !t.empty()) return t;
     } else if (roll < 490) {
-        if (std::string t = typeLine(host, v); !t.empty()) return t;
+        if (std::string t = typeLine(now); !t.empty()) return t;
     } else if (roll < 510) {
         escapeHeld_ = !escapeHeld_;
         return escapeHeld_ ? "key escape down" : "key escape up";
     } else if (roll < 525) {
         focus_ = !focus_;
         return focus_ ? "focus on" : "focus off";
-    } else if (roll < 540 && !windowSafe_) {
+    } else if (roll < 540 && networkLines) {
         network_ = !network_;
         return network_ ? "network on" : "network off";
     } else if (roll < 585) {
-        if (std::string a = adLine(host); !a.empty()) return a;
+        if (std::string a = adLine(now); !a.empty()) return a;
     } else if (roll < 592) {
         return sizeLine();
     } else if (roll < 595 && !windowSafe_) {
@@ -109,6 +123,9 @@ double MonkeyGenerator::tapWeight(Object& button) const {
     if (!button.button || button.button->onClick.empty()) return 1;
     std::string_view h = button.button->onClick.front().handler;
     const std::string_view member = handlerMember(h), component = handlerComponent(h);
+    if (liveWindow_)
+        for (auto& [name, weight] : app_.liveWindowWeights)
+            if (name == member) return weight;
     for (auto& [name, weight] : app_.handlerWeights)
         if (name == member) return weight;
     for (auto& [name, weight] : app_.componentWeights)
@@ -116,8 +133,14 @@ double MonkeyGenerator::tapWeight(Object& button) const {
     return 1;
 }
 
-std::string MonkeyGenerator::tapLine(CheckedHost& host, const MonkeySceneView& v) {
-    Engine& engine = host.engine();
+bool MonkeyGenerator::unsafeTap(Engine& engine, const Object& button) const {
+    return windowSafe_ && app_.quitsApp && !button.button->onClick.empty() &&
+           app_.quitsApp(engine, button.button->onClick.front().handler);
+}
+
+std::string MonkeyGenerator::tapLine(const MonkeyGlance& now) {
+    Engine& engine = now.engine;
+    const MonkeySceneView& v = now.view;
     if (v.buttons.empty()) return {};
     std::vector<double> weights;
     weights.reserve(v.buttons.size());
@@ -129,29 +152,32 @@ std::string MonkeyGenerator::tapLine(CheckedHost& host, const MonkeySceneView& v
     for (int attempt = 0; attempt < 4; ++attempt) {
         Object* o = engine.find(v.buttons[pick(rng_)]);
         if (!o || !o->button) continue;
-        if (windowSafe_ && reachable_ &&
-            !reachable_(engine, *o, host.backend().display().width(), host.backend().display().height()))
-            continue;
-        if (windowSafe_ && !o->button->onClick.empty() &&
-            std::find(app_.windowUnsafeTaps.begin(), app_.windowUnsafeTaps.end(),
-                      handlerMember(o->button->onClick.front().handler)) != app_.windowUnsafeTaps.end())
-            continue;
+        if (windowSafe_ && reachable_ && !reachable_(engine, *o, now.width, now.height)) continue;
+        if (unsafeTap(engine, *o)) continue;
         std::string a = address(engine, *o, false);
         if (!a.empty()) return "tap " + a;
     }
     return {};
 }
 
-std::string MonkeyGenerator::typeLine(CheckedHost& host, const MonkeySceneView& v) {
-    Engine& engine = host.engine();
-    if (v.fields.empty()) return {};
-    Object* o = engine.find(v.fields[std::size_t(uniform(0, int(v.fields.size()) - 1))]);
+std::string MonkeyGenerator::typeLine(const MonkeyGlance& now) {
+    Engine& engine = now.engine;
+    const MonkeySceneView& v = now.view;
+    std::vector<ObjectId> fields;
+    for (ObjectId id : v.fields) {
+        Object* o = engine.find(id);
+        // A window-safe run picks among the fields a pointer reaches.
+        if (o && (!windowSafe_ || !reachable_ || reachable_(engine, *o, now.width, now.height))) fields.push_back(id);
+    }
+    if (fields.empty()) return {};
+    Object* o = engine.find(fields[std::size_t(uniform(0, int(fields.size()) - 1))]);
     if (!o || !o->inputField) return {};
-    if (windowSafe_ && reachable_ &&
-        !reachable_(engine, *o, host.backend().display().width(), host.backend().display().height()))
-        return {};
     std::string a = address(engine, *o, true);
     if (a.empty()) return {};
+    if (liveWindow_ && !app_.shortControls.empty() && !o->inputField->onEdit.empty() &&
+        handlerMember(o->inputField->onEdit.front().handler) == app_.controlFieldHandler && uniform(0, 2) < 2)
+        return "type " + a + " " +
+               quoteText(app_.shortControls[std::size_t(uniform(0, int(app_.shortControls.size()) - 1))]);
     const auto& table = hostileTexts();
     const HostileText& h = table[std::size_t(uniform(0, int(table.size()) - 1))];
     // A megabyte costs; it comes up a tenth as often as the others.
@@ -159,9 +185,9 @@ std::string MonkeyGenerator::typeLine(CheckedHost& host, const MonkeySceneView& 
     return "type " + a + " " + quoteText(h.text);
 }
 
-std::string MonkeyGenerator::adLine(CheckedHost& host) {
+std::string MonkeyGenerator::adLine(const MonkeyGlance& now) {
     if (windowSafe_) return {};
-    const std::size_t count = std::size_t(host.backend().ads().created());
+    const std::size_t count = std::size_t(now.advertsCreated);
     if (count == 0) return {};
     static const char* kEvents[] = {"loaded", "impression", "clicked", "closed", "destroyed", "failed"};
     std::string line = std::string("ad ") + kEvents[uniform(0, 5)];
@@ -200,8 +226,10 @@ std::string MonkeyGenerator::dtLine() {
 
 std::string MonkeyGenerator::frameLine(const MonkeySceneView& v) {
     const int r = uniform(0, 99);
-    // On a game screen, now and then a long stretch, so clocks run out and flags fall.
+    // On a game screen, now and then a long stretch, so clocks run out and
+    // flags fall; the live window waits it out, so a shorter one there.
     if (!windowSafe_ && !v.managers.empty() && r < 3) return "frame 200";
+    if (liveWindow_ && !v.managers.empty() && r < 6) return "frame 60";
     if (r < 75) return "frame";
     return "frame " + std::to_string(uniform(2, r < 95 || windowSafe_ ? 10 : 60));
 }

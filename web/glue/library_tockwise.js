@@ -41,6 +41,9 @@ mergeInto(LibraryManager.library, {
     Module.host.offerFile(UTF8ToString(name), bytes ? HEAPU8.slice(bytes, bytes + n) : null,
                           UTF8ToString(subject), UTF8ToString(text));
   },
+  tw_js_hand_over: function (name, bytes, n) {
+    return Module.host.handOver(UTF8ToString(name), HEAPU8.slice(bytes, bytes + n)) ? 1 : 0;
+  },
   tw_js_frame_at: function (atUs) { Module.host.frameAt(atUs); },
   tw_js_touch_press: function () { Module.host.touchPress(); },
   tw_js_text_input: function (on, x, y, w, h, text) { Module.host.textInput(on, x, y, w, h, UTF8ToString(text)); },

@@ -71,96 +71,8 @@
     },
   };
 
-  // ---- Preferences: IndexedDB, each write committed with strict durability, in order.
-  const store = {
-    db: null,
-    failed: false,
-    queue: Promise.resolve(),
-    writes: 0,      // handed over
-    committed: 0,   // acknowledged by IndexedDB
-    open() {
-      return new Promise((resolve) => {
-        let request;
-        try {
-          request = indexedDB.open("tockwise", 2);
-        } catch (e) {
-          resolve(null);
-          return;
-        }
-        request.onupgradeneeded = () => {
-          const db = request.result;
-          if (!db.objectStoreNames.contains("prefs")) db.createObjectStore("prefs");
-          if (!db.objectStoreNames.contains("games")) db.createObjectStore("games", { autoIncrement: true });
-        };
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => resolve(null);
-        request.onblocked = () => resolve(null);
-      }).then((db) => {
-        this.db = db;
-        if (!db) this.unavailable("blocked");
-        return db;
-      });
-    },
-    readAll() {
-      if (!this.db) return Promise.resolve([]);
-      return new Promise((resolve) => {
-        const out = [];
-        const tx = this.db.transaction("prefs", "readonly");
-        const cursor = tx.objectStore("prefs").openCursor();
-        cursor.onsuccess = () => {
-          const c = cursor.result;
-          if (!c) return resolve(out);
-          out.push([String(c.key), String(c.value)]);
-          c.continue();
-        };
-        cursor.onerror = () => resolve(out);
-      });
-    },
-    put(key, value) {
-      this.writes++;
-      if (!this.db) return;
-      this.queue = this.queue.then(() => new Promise((resolve) => {
-        let tx;
-        try {
-          tx = this.db.transaction("prefs", "readwrite", { durability: "strict" });
-          tx.objectStore("prefs").put(value, key);
-        } catch (e) {
-          this.unavailable(e && e.name);
-          return resolve();
-        }
-        tx.oncomplete = () => { this.committed++; resolve(); };
-        tx.onerror = tx.onabort = () => { this.unavailable(tx.error && tx.error.name); resolve(); };
-      }));
-    },
-    unavailable(reason) {
-      this.failed = true;
-      say(reason === "QuotaExceededError"
-        ? "This device's storage is full: settings and games are not being saved."
-        : "Storage is blocked in this browser: settings and games are not being saved.");
-    },
-  };
-
-  // ---- The games store: each event of the game record appended, in order.
-  const games = {
-    events: [],  // this page's, for the tests
-    add(event) {
-      event.at = Date.now();
-      this.events.push(event);
-      if (!store.db) return;
-      store.queue = store.queue.then(() => new Promise((resolve) => {
-        let tx;
-        try {
-          tx = store.db.transaction("games", "readwrite", { durability: "strict" });
-          tx.objectStore("games").add(event);
-        } catch (e) {
-          store.unavailable(e && e.name);
-          return resolve();
-        }
-        tx.oncomplete = () => resolve();
-        tx.onerror = tx.onabort = () => { store.unavailable(tx.error && tx.error.name); resolve(); };
-      }));
-    },
-  };
+  // ---- The stores (storage.js): preferences and games, in IndexedDB.
+  const { store, games } = tockwiseStorage(say);
 
   // ---- Sound: Web Audio, from the app's own samples, once a tap allows it.
   // A running AudioContext keeps an audio thread busy even in silence (about
@@ -301,6 +213,31 @@
       a.remove();
       setTimeout(() => URL.revokeObjectURL(a.href), 10000);
       say("This browser cannot share files: " + name + " was downloaded instead.");
+    },
+    // An export (the review's CSV): the share sheet where the browser
+    // shares files (a phone), else a download; said once it is known.
+    handOver(name, bytes) {
+      const type = name.endsWith(".csv") ? "text/csv" : name.endsWith(".pgn") ? "application/x-chess-pgn" : "application/octet-stream";
+      let file;
+      try {
+        file = new File([bytes], name, { type });
+      } catch (e) {
+        return false;
+      }
+      const data = { files: [file], title: name };
+      if (navigator.share && navigator.canShare && navigator.canShare(data)) {
+        navigator.share(data).then(() => say(name + " was shared."), () => say(name + " was not shared."));
+        return true;
+      }
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(file);
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+      say("The browser was asked to download " + name + ".");
+      return true;
     },
     frameAt,
     touchPress() { if (window.tockwisePage) window.tockwisePage.touchPress(); },
@@ -478,6 +415,17 @@
     }
     await Promise.all([store.open(), fonts]);
     for (const [k, v] of await store.readAll()) app.ccall("tw_web_pref", null, ["string", "string"], [k, v]);
+    const S = "string", N = "number";
+    await games.replay({
+      start: (id, at, type, control, white, black) =>
+        app.ccall("tw_web_game_start", null, [N, N, S, S, S, S], [id, at, type, control, white, black]),
+      entry: (id, kind, ...numbers) =>
+        app.ccall("tw_web_game_entry", null, [N, S, N, N, N, N, N, N, N, N, N, N], [id, kind, ...numbers]),
+      end: (id, result, reason) => app.ccall("tw_web_game_end", null, [N, S, S], [id, result, reason]),
+      remove: (id) => app._tw_web_game_remove(id),
+    });
+    games.onTrouble = (why) => app.ccall("tw_web_games_trouble", null, [S], [why]);
+    if (games.trouble) games.onTrouble(games.trouble);
     listen();
     const [w, h] = size();
     app._tw_web_start(w, h);
@@ -489,6 +437,7 @@
       store, games,
       screen: () => app.UTF8ToString(app._tw_web_screen()),
       frames: () => app._tw_web_frames(),
+      historyCount: () => app._tw_web_history_count(),
       describe: () => JSON.parse(app.UTF8ToString(app._tw_web_describe())),
       accessible: () => window.tockwiseMirror.nodes(),
       dpr: () => dpr,
