@@ -1,51 +1,122 @@
 // The renderer's CPU with a clock running, against a floor: a bare page
-// that changes one line of text each second. Both run at once, each in a
-// headless chromium of its own, and each one's renderer process (every
-// thread: CDP SystemInfo.getProcessInfo's cpuTime) is read over the same
-// window, so the ratio comes from one run on a shared machine.
-//   node bench/web/clock_cpu.js [SITE_DIR] [SECONDS]
+// that changes one line of text each second. In each pair both run at
+// once, each in a headless chromium of its own on a phone's viewport, and
+// each one's renderer processes (every thread: CDP SystemInfo's cpuTime)
+// are read over the same window, so the ratio comes from one run on a
+// shared machine. With --against, a second build of the site runs in the
+// same windows (before and after a change, side by side).
+// Each thread's time comes from /proc (schedstat, ns), summed by name over
+// the renderer processes, so what is left can be taken apart.
+// --music-off switches the menu's music off first (it plays by default,
+// and Web Audio's output thread runs in the renderer).
+//   node bench/web/clock_cpu.js [SITE_DIR] [SECONDS] [PAIRS] [--against OTHER_SITE_DIR] [--music-off]
 "use strict";
+const fs = require("fs");
 const path = require("path");
 const puppeteer = require("../../web/tests/node_modules/puppeteer-core");
-const { toTournamentGame } = require("./app_steps");
+const { phone, toTournamentGame } = require("./app_steps");
 
 const repo = path.resolve(__dirname, "../..");
-const site = path.resolve(process.argv[2] || path.join(repo, "build/web/site"));
-const seconds = Number(process.argv[3] || 30);
+const args = process.argv.slice(2);
+let against = null;
+const at = args.indexOf("--against");
+if (at >= 0) against = path.resolve(args.splice(at, 2)[1]);
+const quiet = args.indexOf("--music-off");
+const musicOff = quiet >= 0;
+if (musicOff) args.splice(quiet, 1);
+const site = path.resolve(args[0] || path.join(repo, "build/web/site"));
+const seconds = Number(args[1] || 30);
+const pairs = Number(args[2] || 3);
 
 const bare = `<!doctype html><meta name="viewport" content="width=device-width"><title>floor</title>
 <p id="line">0</p><script>let n = 0; setInterval(() => { document.getElementById("line").textContent = String(++n); }, 1000);</script>`;
 
-async function rendererCpu(browser) {
+async function renderers(browser) {
   const cdp = await browser.target().createCDPSession();
   const { processInfo } = await cdp.send("SystemInfo.getProcessInfo");
   await cdp.detach();
-  return processInfo.filter((p) => p.type === "renderer").reduce((sum, p) => sum + p.cpuTime, 0);
+  return processInfo.filter((p) => p.type === "renderer");
+}
+
+// CPU seconds of every renderer thread, by thread name (and the total).
+function threads(pids) {
+  const byName = {};
+  for (const pid of pids) {
+    let tids = [];
+    try { tids = fs.readdirSync(`/proc/${pid}/task`); } catch (e) { continue; }
+    for (const tid of tids) {
+      try {
+        const name = fs.readFileSync(`/proc/${pid}/task/${tid}/comm`, "utf8").trim();
+        const ns = Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, "utf8").split(" ")[0]);
+        byName[name] = (byName[name] || 0) + ns / 1e9;
+      } catch (e) { /* the thread ended */ }
+    }
+  }
+  return byName;
+}
+
+async function reading(browser) {
+  const procs = await renderers(browser);
+  return { cpu: procs.reduce((sum, p) => sum + p.cpuTime, 0), threads: threads(procs.map((p) => p.id)) };
+}
+
+function spent(a, b) {
+  const t = {};
+  for (const [name, s] of Object.entries(b.threads)) t[name] = s - (a.threads[name] || 0);
+  return { cpu: b.cpu - a.cpu, threads: t };
+}
+
+async function openFloor() {
+  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+  const page = await browser.newPage();
+  await page.setViewport(phone);
+  await page.setContent(bare);
+  return { browser, frames: async () => 0, close: () => browser.close() };
+}
+
+async function openClock(dir) {
+  const app = await toTournamentGame(dir, "s:3600", { musicOff });
+  await app.touch({ handler: "tournamentmanager.OnPlayer2Click" });  // White's clock runs
+  return app;
+}
+
+const ms = (s) => (s * 1000).toFixed(0);
+
+function threadTable(named) {
+  // The threads that took at least 5 ms in any of the pages, largest first.
+  const names = new Set();
+  for (const [, r] of named) for (const [n, s] of Object.entries(r.threads)) if (s >= 0.005) names.add(n);
+  const order = [...names].sort((a, b) => (named[0][1].threads[b] || 0) - (named[0][1].threads[a] || 0));
+  return order.map((n) => "    " + n.padEnd(18) + named.map(([label, r]) => `${label} ${ms(r.threads[n] || 0).padStart(4)}`).join("  "))
+    .join("\n");
 }
 
 (async () => {
-  const app = await toTournamentGame(site);
-  await app.touch({ handler: "tournamentmanager.OnPlayer2Click" });  // White's clock runs
-  await new Promise((r) => setTimeout(r, 1500));
-  try {
-
-  const floor = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true,
-                                         args: ["--no-sandbox"] });
-  const page = await floor.newPage();
-  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-  await page.setContent(bare);
-  await new Promise((r) => setTimeout(r, 1500));
-
-  const [a0, f0, frames0] = [await rendererCpu(app.browser), await rendererCpu(floor), await app.frames()];
-  await new Promise((r) => setTimeout(r, seconds * 1000));
-  const [a1, f1, frames1] = [await rendererCpu(app.browser), await rendererCpu(floor), await app.frames()];
-  const app_ = a1 - a0, floor_ = f1 - f0;
-  console.log(`over ${seconds} s: the app's renderer ${(app_ * 1000).toFixed(0)} ms of CPU (${(100 * app_ / seconds).toFixed(2)} %), ` +
-              `${frames1 - frames0} frames; the bare page's ${(floor_ * 1000).toFixed(0)} ms (${(100 * floor_ / seconds).toFixed(2)} %); ` +
-              `ratio ${(app_ / floor_).toFixed(2)}x`);
-  if (frames1 - frames0 < seconds / 2) console.log("  (the clock was not running: too few frames)");
-  await floor.close();
-  } finally {
-    await app.close();
+  const ratios = { after: [], before: [] };
+  for (let pair = 1; pair <= pairs; ++pair) {
+    const pages = [["clock", await openClock(site)]];
+    if (against) pages.push(["against", await openClock(against)]);
+    pages.push(["floor", await openFloor()]);
+    try {
+      await new Promise((r) => setTimeout(r, 2000));  // settle
+      const start = await Promise.all(pages.map(async ([, p]) => [await reading(p.browser), await p.frames()]));
+      await new Promise((r) => setTimeout(r, seconds * 1000));
+      const end = await Promise.all(pages.map(async ([, p]) => [await reading(p.browser), await p.frames()]));
+      const used = pages.map(([label], i) => [label, spent(start[i][0], end[i][0]), end[i][1] - start[i][1]]);
+      const floor = used[used.length - 1][1].cpu;
+      const line = used.map(([label, r, frames]) =>
+        `${label} ${ms(r.cpu)} ms` + (label === "floor" ? "" : ` (${frames} frames, ${(r.cpu / floor).toFixed(2)}x)`));
+      console.log(`pair ${pair}, ${seconds} s: ` + line.join(", "));
+      ratios.after.push(used[0][1].cpu / floor);
+      if (against) ratios.before.push(used[1][1].cpu / floor);
+      for (const [label, , frames] of used)
+        if (label !== "floor" && frames < seconds / 2) console.log(`  (${label}: too few frames, the clock was not running)`);
+      console.log(threadTable(used.map(([label, r]) => [label, r])));
+    } finally {
+      for (const [, p] of pages) await p.close();
+    }
   }
+  const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  console.log(`median ratio to the floor over ${pairs} pairs: ${median(ratios.after).toFixed(2)}x` +
+              (against ? `; the other build ${median(ratios.before).toFixed(2)}x` : ""));
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -14,6 +14,7 @@
 #include "backends/desktop/sound_synth.h"
 #include "backends/render/scene_layout.h"
 #include "backends/web/accessibility_mirror.h"
+#include "backends/web/browser_game_store.h"
 #include "backends/web/canvas_window.h"
 #include "backends/web/web_loop.h"
 #include "backends/web/web_services.h"
@@ -33,7 +34,7 @@ struct WebApp {
     tw::BrowserShareSheet shareSheet{files};
     tw::ConsoleLog log;
     tw::PerformanceClock clock;
-    tw::BrowserGameRecorder recorder;
+    tw::BrowserGameStore games;
     tw::CanvasWindow window{tw::appPictures(), tw::appSceneColors()};
     tw::AccessibilityMirror mirror;
     std::unique_ptr<tw::Engine> engine;
@@ -95,6 +96,48 @@ extern "C" {
 // A stored preference, before start: "i:N" or "s:TEXT".
 EMSCRIPTEN_KEEPALIVE void tw_web_pref(const char* key, const char* encoded) { app().prefs.loadEncoded(key, encoded); }
 
+// The games store read back before start, one stored event a call, in the
+// order they were stored (BrowserGameStore). Times in ms, as numbers.
+EMSCRIPTEN_KEEPALIVE void tw_web_game_start(double id, double startedMs, const char* type, const char* control,
+                                            const char* white, const char* black) {
+    app().games.loadStart(std::llround(id), std::llround(startedMs), tw::RecordedStart{type, control, white, black});
+}
+
+// kind: "press" (a move), "flag" or "correction".
+EMSCRIPTEN_KEEPALIVE void tw_web_game_entry(double id, const char* kind, int side, int ply, double usedMs,
+                                            double clockMs, double addedMs, int periods, int movesLeft,
+                                            double clockBeforeMs, int movesBefore, int movesAfter) {
+    tw::record::Press p;
+    if (std::string(kind) != "press" && !tw::record::kindFromName(kind, p.kind)) return;
+    p.side = side;
+    p.ply = ply;
+    p.usedMs = std::llround(usedMs);
+    p.clockMs = std::llround(clockMs);
+    p.addedMs = std::llround(addedMs);
+    p.periods = periods;
+    p.movesLeft = movesLeft;
+    p.clockBeforeMs = std::llround(clockBeforeMs);
+    p.movesBefore = movesBefore;
+    p.movesAfter = movesAfter;
+    app().games.loadEntry(std::llround(id), p);
+}
+
+EMSCRIPTEN_KEEPALIVE void tw_web_game_end(double id, const char* result, const char* reason) {
+    app().games.loadEnd(std::llround(id), result, reason);
+}
+
+EMSCRIPTEN_KEEPALIVE void tw_web_game_remove(double id) { app().games.loadRemove(std::llround(id)); }
+
+// The page's games store: "" while events reach it, else why they do not.
+// A frame follows, so the game screen says it now.
+EMSCRIPTEN_KEEPALIVE void tw_web_games_trouble(const char* why) {
+    WebApp& a = app();
+    a.games.setTrouble(why);
+    if (!a.loop) return;
+    a.loop->wantFrame();
+    wakeNow();
+}
+
 // The sound switches the page kept.
 EMSCRIPTEN_KEEPALIVE void tw_web_sound_switches(int music, int sounds) {
     app().audio.setMusicOn(music != 0);
@@ -129,7 +172,8 @@ EMSCRIPTEN_KEEPALIVE void tw_web_start(int w, int h) {
     services.log = &a.log;
     services.clock = &a.clock;
     services.soundSwitches = &a.audio;
-    services.recorder = &a.recorder;
+    services.recorder = &a.games;
+    services.history = &a.games;
     services.announcer = &a.mirror;
     a.window.resize(w, h);
     a.engine = std::make_unique<tw::Engine>(services);
@@ -192,6 +236,14 @@ EMSCRIPTEN_KEEPALIVE void tw_web_field_text(const char* text) {
     WebApp& a = app();
     if (!a.engine) return;
     a.window.fieldText(text);
+    a.loop->wantFrame();
+}
+
+// A part of the page's font finished loading after the first frame.
+EMSCRIPTEN_KEEPALIVE void tw_web_fonts_changed() {
+    WebApp& a = app();
+    if (!a.engine) return;
+    a.window.fontsChanged();
     a.loop->wantFrame();
 }
 
@@ -270,9 +322,28 @@ EMSCRIPTEN_KEEPALIVE void tw_web_activate(int id, double stampUs) {
     wakeNow();
 }
 
+// The games History lists (tests: every stored game read back).
+EMSCRIPTEN_KEEPALIVE double tw_web_history_count() { return double(app().games.count()); }
+
 EMSCRIPTEN_KEEPALIVE double tw_web_frames() {
     WebApp& a = app();
     return a.loop ? double(a.loop->frames()) : 0;
+}
+
+// The clocks' figures on layers of their own (1, as it starts) or all on
+// the one canvas (0), painted whole at once: the page's tests compare the two.
+EMSCRIPTEN_KEEPALIVE void tw_web_layers(int on) {
+    WebApp& a = app();
+    if (!a.engine) return;
+    a.window.setLayers(on != 0);
+    a.loop->wantFrame();
+    wakeNow();
+}
+
+// Pixels painted so far, and of those on the layers.
+EMSCRIPTEN_KEEPALIVE double tw_web_pixels(int onLayers) {
+    const tw::CanvasWindow::Stats& s = app().window.stats();
+    return double(onLayers ? s.layerPixels : s.pixels);
 }
 
 }  // extern "C"

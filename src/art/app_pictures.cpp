@@ -242,8 +242,52 @@ std::uint32_t over(std::uint32_t dst, std::uint32_t rgb, float alpha) {
     return (static_cast<std::uint32_t>(std::lround(oa * 255)) << 24) | mix(16) | mix(8) | mix(0);
 }
 
+// One layer over the w x h raster, its square of the given side at (ox, oy).
+// The distance functions are exact distances or bounds below them (a step
+// of one moves them by at most one), so a block of pixels whose centre lies
+// farther from the edge than any of its pixels' centres lies from it is
+// wholly outside (skipped) or wholly inside (covered), and only blocks on
+// an edge are worked out pixel by pixel: the same pixels, a fraction of the
+// work (the splash's pictures on a phone are some 470 x 570).
+void paintLayer(const Layer& layer, int w, int h, float side, float ox, float oy, bool everyPixel,
+                std::vector<std::uint32_t>& argb) {
+    constexpr int kBlock = 8;
+    // Beyond half a pixel of an edge a pixel is clear or covered; the margin
+    // is far above the functions' float error at any size drawn.
+    constexpr float kClear = 0.5f + 0.05f;
+    auto distance = [&](float x, float y) { return layer.sdf(P{(x - ox) / side, (y - oy) / side}) * side; };
+    auto paint = [&](int i, int j, float alpha) {
+        std::uint32_t& px = argb[static_cast<std::size_t>(j) * w + i];
+        px = over(px, layer.rgb, alpha);
+    };
+    for (int by = 0; by < h; by += kBlock) {
+        for (int bx = 0; bx < w; bx += kBlock) {
+            const int bw = std::min(kBlock, w - bx), bh = std::min(kBlock, h - by);
+            if (!layer.wholeRect && !everyPixel) {
+                const float d = distance(bx + bw / 2.0f, by + bh / 2.0f);
+                const float reach = std::hypot(float(bw - 1), float(bh - 1)) / 2;
+                if (d - reach >= kClear) continue;
+                if (d + reach <= -kClear) {
+                    for (int j = by; j < by + bh; ++j)
+                        for (int i = bx; i < bx + bw; ++i) paint(i, j, 1);
+                    continue;
+                }
+            }
+            for (int j = by; j < by + bh; ++j) {
+                for (int i = bx; i < bx + bw; ++i) {
+                    float alpha = 1;
+                    if (!layer.wholeRect) alpha = std::clamp(0.5f - distance(i + 0.5f, j + 0.5f), 0.0f, 1.0f);
+                    if (alpha > 0) paint(i, j, alpha);
+                }
+            }
+        }
+    }
+}
+
 class AppPictures final : public PictureSource {
 public:
+    explicit AppPictures(bool everyPixel) : everyPixel_(everyPixel) {}
+
     bool knows(std::string_view name) const override { return lookup(name) != nullptr; }
 
     bool tintable(std::string_view name) const override {
@@ -260,28 +304,23 @@ public:
         out.argb.assign(static_cast<std::size_t>(w) * h, 0);
         const float side = static_cast<float>(std::min(w, h));
         const float ox = (w - side) / 2, oy = (h - side) / 2;
-        for (const Layer& layer : pic->layers) {
-            for (int j = 0; j < h; ++j) {
-                for (int i = 0; i < w; ++i) {
-                    float alpha = 1;
-                    if (!layer.wholeRect) {
-                        P p{(i + 0.5f - ox) / side, (j + 0.5f - oy) / side};
-                        alpha = std::clamp(0.5f - layer.sdf(p) * side, 0.0f, 1.0f);
-                    }
-                    if (alpha <= 0) continue;
-                    std::uint32_t& px = out.argb[static_cast<std::size_t>(j) * w + i];
-                    px = over(px, layer.rgb, alpha);
-                }
-            }
-        }
+        for (const Layer& layer : pic->layers) paintLayer(layer, w, h, side, ox, oy, everyPixel_, out.argb);
         return true;
     }
+
+private:
+    bool everyPixel_;
 };
 
 }  // namespace
 
 const PictureSource& appPictures() {
-    static const AppPictures pictures;
+    static const AppPictures pictures(false);
+    return pictures;
+}
+
+const PictureSource& appPicturesEveryPixel() {
+    static const AppPictures pictures(true);
     return pictures;
 }
 

@@ -10,4 +10,8 @@ namespace tw {
 // Lives for the whole program.
 const PictureSource& appPictures();
 
+// The same pictures with every pixel's distance worked out: what appPictures()
+// must equal pixel for pixel (it skips what lies wholly inside or outside).
+const PictureSource& appPicturesEveryPixel();
+
 }  // namespace tw

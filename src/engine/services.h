@@ -86,6 +86,14 @@ public:
         if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return Created::Exists;
         return writeFile(path, bytes) ? Created::Written : Created::Failed;
     }
+    // Where there is no documents folder (a browser): hands a finished file
+    // to the user, as a download or through the share sheet; the platform
+    // says what became of it. False when it cannot (the default).
+    virtual bool handOver(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        (void)name;
+        (void)bytes;
+        return false;
+    }
 };
 
 class UrlOpener {

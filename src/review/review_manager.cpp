@@ -151,12 +151,17 @@ void ReviewManager::OnExportCsvClick() {
     refs::playClick(*this, btnClickSound);
     if (!gameId) return;
     const std::string dir = services().files->documentsDir();
-    if (dir.empty()) {
-        setText(exportLabel, "No folder to save in");
-        return;
-    }
     const std::string csv = record::gameToCsv(game_);
     const std::vector<std::uint8_t> bytes(csv.begin(), csv.end());
+    if (dir.empty()) {
+        // A browser: no folder, the file goes to the user as the platform can
+        // hand it over, and only that it went is said here.
+        exportPath.clear();
+        const std::string name = "tockwise-game-" + std::to_string(gameId) + ".csv";
+        setText(exportLabel,
+                services().files->handOver(name, bytes) ? name + " handed to the browser" : "No folder to save in");
+        return;
+    }
     // A file already there (an earlier export, or another's) is never
     // replaced: the next free name is taken.
     const std::string base = dir + "/tockwise-game-" + std::to_string(gameId);

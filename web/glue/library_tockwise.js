@@ -27,6 +27,8 @@ mergeInto(LibraryManager.library, {
   tw_js_fill_polygon: function (xy, n, rgba, opacity) {
     Module.host.fillPolygon(HEAPF32.subarray(xy >> 2, (xy >> 2) + 2 * n), rgba >>> 0, opacity);
   },
+  tw_js_layer: function (layer, x, y, w, h) { Module.host.layer(layer, x, y, w, h); },
+  tw_js_target: function (layer) { Module.host.target(layer); },
   tw_js_capture: function (w, h, out) { return Module.host.capture(w, h, HEAPU8.subarray(out, out + w * h * 3)) ? 1 : 0; },
   tw_js_store_put: function (key, value) { Module.host.storePut(UTF8ToString(key), UTF8ToString(value)); },
   tw_js_record: function (json) { Module.host.record(UTF8ToString(json)); },
@@ -38,6 +40,9 @@ mergeInto(LibraryManager.library, {
   tw_js_offer_file: function (name, bytes, n, subject, text) {
     Module.host.offerFile(UTF8ToString(name), bytes ? HEAPU8.slice(bytes, bytes + n) : null,
                           UTF8ToString(subject), UTF8ToString(text));
+  },
+  tw_js_hand_over: function (name, bytes, n) {
+    return Module.host.handOver(UTF8ToString(name), HEAPU8.slice(bytes, bytes + n)) ? 1 : 0;
   },
   tw_js_frame_at: function (atUs) { Module.host.frameAt(atUs); },
   tw_js_touch_press: function () { Module.host.touchPress(); },

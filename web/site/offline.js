@@ -37,7 +37,10 @@
     waiting.postMessage({ type: "take-over" }, [channel.port2]);
   }
 
-  workers.register("sw.js").then((registration) => {
+  // Registered once the page has loaded (the app's first frame is then
+  // near): the worker's install fetches every file of the site, which must
+  // not compete with what the first frame waits for.
+  const register = () => workers.register("sw.js").then((registration) => {
     askToTakeOver(registration);
     registration.addEventListener("updatefound", () => {
       const installing = registration.installing;
@@ -47,6 +50,8 @@
       });
     });
   }, (e) => console.warn("tockwise: no offline copy (" + e + ")"));
+  if (document.readyState === "complete") register();
+  else window.addEventListener("load", register, { once: true });
 
   // For tests and the curious: the version this page runs, as its worker says.
   window.tockwiseOfflineVersion = () => new Promise((resolve) => {

@@ -9,7 +9,6 @@
   const canvas = document.getElementById("screen");
   const field = document.getElementById("field");
   const notice = document.getElementById("notice");
-  let ctx = null;
   let app = null;        // the module, once it runs
   let dpr = 1;
 
@@ -72,108 +71,32 @@
     },
   };
 
-  // ---- Preferences: IndexedDB, each write committed with strict durability, in order.
-  const store = {
-    db: null,
-    failed: false,
-    queue: Promise.resolve(),
-    writes: 0,      // handed over
-    committed: 0,   // acknowledged by IndexedDB
-    open() {
-      return new Promise((resolve) => {
-        let request;
-        try {
-          request = indexedDB.open("tockwise", 2);
-        } catch (e) {
-          resolve(null);
-          return;
-        }
-        request.onupgradeneeded = () => {
-          const db = request.result;
-          if (!db.objectStoreNames.contains("prefs")) db.createObjectStore("prefs");
-          if (!db.objectStoreNames.contains("games")) db.createObjectStore("games", { autoIncrement: true });
-        };
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => resolve(null);
-        request.onblocked = () => resolve(null);
-      }).then((db) => {
-        this.db = db;
-        if (!db) this.unavailable("blocked");
-        return db;
-      });
-    },
-    readAll() {
-      if (!this.db) return Promise.resolve([]);
-      return new Promise((resolve) => {
-        const out = [];
-        const tx = this.db.transaction("prefs", "readonly");
-        const cursor = tx.objectStore("prefs").openCursor();
-        cursor.onsuccess = () => {
-          const c = cursor.result;
-          if (!c) return resolve(out);
-          out.push([String(c.key), String(c.value)]);
-          c.continue();
-        };
-        cursor.onerror = () => resolve(out);
-      });
-    },
-    put(key, value) {
-      this.writes++;
-      if (!this.db) return;
-      this.queue = this.queue.then(() => new Promise((resolve) => {
-        let tx;
-        try {
-          tx = this.db.transaction("prefs", "readwrite", { durability: "strict" });
-          tx.objectStore("prefs").put(value, key);
-        } catch (e) {
-          this.unavailable(e && e.name);
-          return resolve();
-        }
-        tx.oncomplete = () => { this.committed++; resolve(); };
-        tx.onerror = tx.onabort = () => { this.unavailable(tx.error && tx.error.name); resolve(); };
-      }));
-    },
-    unavailable(reason) {
-      this.failed = true;
-      say(reason === "QuotaExceededError"
-        ? "This device's storage is full: settings and games are not being saved."
-        : "Storage is blocked in this browser: settings and games are not being saved.");
-    },
-  };
-
-  // ---- The games store: each event of the game record appended, in order.
-  const games = {
-    events: [],  // this page's, for the tests
-    add(event) {
-      event.at = Date.now();
-      this.events.push(event);
-      if (!store.db) return;
-      store.queue = store.queue.then(() => new Promise((resolve) => {
-        let tx;
-        try {
-          tx = store.db.transaction("games", "readwrite", { durability: "strict" });
-          tx.objectStore("games").add(event);
-        } catch (e) {
-          store.unavailable(e && e.name);
-          return resolve();
-        }
-        tx.oncomplete = () => resolve();
-        tx.onerror = tx.onabort = () => { store.unavailable(tx.error && tx.error.name); resolve(); };
-      }));
-    },
-  };
+  // ---- The stores (storage.js): preferences and games, in IndexedDB.
+  const { store, games } = tockwiseStorage(say);
 
   // ---- Sound: Web Audio, from the app's own samples, once a tap allows it.
+  // A running AudioContext keeps an audio thread busy even in silence (about
+  // 1 % of a core), so the sounds' context runs only while a clip plays, and
+  // the music has a context of its own with half-second buffers (an eighth
+  // of the thread's time at the default latency), running only while the
+  // music plays; its start and stop may take that long.
   const sound = {
-    ctx: null,
+    ctx: null,       // clicks and beeps: low latency
+    musicCtx: null,  // the music loop
     buffers: {},
     music: null,
     musicWanted: false,
+    playing: 0,
     unlock() {
       if (this.ctx || !app) return;
       const AudioContext = window.AudioContext || window.webkitAudioContext;
       if (!AudioContext) return;
-      this.ctx = new AudioContext();
+      this.ctx = new AudioContext({ latencyHint: "interactive" });
+      try {
+        this.musicCtx = new AudioContext({ latencyHint: 0.5, sampleRate: this.ctx.sampleRate });
+      } catch (e) {
+        this.musicCtx = this.ctx;
+      }
       for (const clip of ["click", "beep", "splash", "music"]) {
         const countPtr = app._malloc(4);
         const ptr = app.ccall("tw_web_sound_samples", "number", ["string", "number", "number"],
@@ -186,23 +109,37 @@
         for (let i = 0; i < n; i++) data[i] = samples[i] / 32768;
         this.buffers[clip] = buffer;
       }
+      this.idle();
       if (this.musicWanted) this.play("music", 1);
+    },
+    // Each context suspended while it has nothing to play.
+    idle() {
+      if (this.playing === 0 && this.ctx !== this.musicCtx) this.ctx.suspend().catch(() => {});
+      if (!this.music && this.playing === 0) this.musicCtx.suspend().catch(() => {});
     },
     play(clip, loop) {
       if (clip === "music") this.musicWanted = true;
       if (!this.ctx || !this.buffers[clip]) return;
       if (clip === "music" && this.music) return;
-      const source = this.ctx.createBufferSource();
+      const isMusic = clip === "music";
+      const ctx = isMusic ? this.musicCtx : this.ctx;
+      const source = ctx.createBufferSource();
       source.buffer = this.buffers[clip];
       source.loop = !!loop;
-      source.connect(this.ctx.destination);
+      source.connect(ctx.destination);
+      if (!isMusic) {
+        this.playing++;
+        source.onended = () => { this.playing--; this.idle(); };
+      }
+      ctx.resume().catch(() => {});
       source.start();
-      if (clip === "music") this.music = source;
+      if (isMusic) this.music = source;
     },
     stopMusic() {
       this.musicWanted = false;
       if (this.music) this.music.stop();
       this.music = null;
+      if (this.ctx) this.idle();
     },
   };
 
@@ -244,114 +181,10 @@
     timer = setTimeout(() => { timer = 0; wake(); }, delay);
   }
 
-  // ---- Drawing.
-  const fontMetrics = {};
-  function font(px, bold) { return (bold ? "bold " : "") + px + "px TockwiseSans"; }
-  function colour(rgba, opacity) {
-    const a = ((rgba & 0xff) / 255) * Math.max(0, Math.min(1, opacity));
-    return "rgba(" + (rgba >>> 24) + "," + ((rgba >>> 16) & 0xff) + "," + ((rgba >>> 8) & 0xff) + "," + a + ")";
-  }
-  function ascent(px, bold) {
-    const key = font(px, bold);
-    if (!(key in fontMetrics)) {
-      ctx.font = key;
-      fontMetrics[key] = ctx.measureText("Hg").fontBoundingBoxAscent;
-    }
-    return fontMetrics[key];
-  }
-  const pictures = new Map();
+  // ---- Drawing: draw.js paints what the app says, where it says.
+  let draw = null;
 
   const host = {
-    measureText(text, px, bold) {
-      ctx.font = font(px, bold);
-      const m = ctx.measureText(text);
-      return [Math.ceil(m.width), Math.ceil(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent)];
-    },
-    clip(x, y, w, h) {
-      ctx.save();
-      ctx.beginPath();
-      ctx.rect(x, y, w, h);
-      ctx.clip();
-    },
-    unclip() { ctx.restore(); },
-    fillRect(x, y, w, h, rgba, opacity) {
-      ctx.fillStyle = colour(rgba, opacity);
-      ctx.fillRect(x, y, w, h);
-    },
-    fillRoundRect(x, y, w, h, r, rgba, opacity) {
-      ctx.fillStyle = colour(rgba, opacity);
-      ctx.beginPath();
-      ctx.roundRect(x, y, w, h, r);
-      ctx.fill();
-    },
-    drawText(text, px, bold, x, y, w, h, rgba, opacity, turned) {
-      ctx.font = font(px, bold);
-      ctx.fillStyle = colour(rgba, opacity);
-      ctx.textBaseline = "alphabetic";
-      const up = ascent(px, bold);
-      if (turned) {
-        ctx.save();
-        ctx.translate(x + w / 2, y + h / 2);
-        ctx.rotate(Math.PI);
-        ctx.fillText(text, -w / 2, -h / 2 + up);
-        ctx.restore();
-      } else {
-        ctx.fillText(text, x, y + up);
-      }
-    },
-    hasPicture(key) { return pictures.has(key); },
-    putPicture(key, argb, w, h) {
-      const image = new ImageData(w, h);
-      const d = image.data;
-      for (let i = 0; i < w * h; i++) {
-        const p = argb[i];
-        d[4 * i] = (p >>> 16) & 0xff;
-        d[4 * i + 1] = (p >>> 8) & 0xff;
-        d[4 * i + 2] = p & 0xff;
-        d[4 * i + 3] = p >>> 24;
-      }
-      const c = document.createElement("canvas");
-      c.width = w;
-      c.height = h;
-      c.getContext("2d").putImageData(image, 0, 0);
-      if (pictures.size > 256) pictures.clear();
-      pictures.set(key, c);
-    },
-    drawPicture(key, x, y, w, h, opacity, turned) {
-      const c = pictures.get(key);
-      if (!c) return;
-      ctx.save();
-      ctx.globalAlpha = Math.max(0, Math.min(1, opacity));
-      if (turned) {
-        ctx.translate(x + w / 2, y + h / 2);
-        ctx.rotate(Math.PI);
-        ctx.drawImage(c, -w / 2, -h / 2, w, h);
-      } else {
-        ctx.drawImage(c, x, y, w, h);
-      }
-      ctx.restore();
-    },
-    fillPolygon(xy, rgba, opacity) {
-      ctx.fillStyle = colour(rgba, opacity);
-      ctx.beginPath();
-      ctx.moveTo(xy[0], xy[1]);
-      for (let i = 2; i < xy.length; i += 2) ctx.lineTo(xy[i], xy[i + 1]);
-      ctx.closePath();
-      ctx.fill();
-    },
-    capture(w, h, out) {
-      try {
-        const d = ctx.getImageData(0, 0, w, h).data;
-        for (let i = 0, j = 0; i < w * h; i++, j += 3) {
-          out[j] = d[4 * i];
-          out[j + 1] = d[4 * i + 1];
-          out[j + 2] = d[4 * i + 2];
-        }
-        return true;
-      } catch (e) {
-        return false;
-      }
-    },
     storePut(key, value) { store.put(key, value); },
     record(json) { games.add(JSON.parse(json)); },
     play(clip, loop) { sound.play(clip, loop); },
@@ -380,6 +213,31 @@
       a.remove();
       setTimeout(() => URL.revokeObjectURL(a.href), 10000);
       say("This browser cannot share files: " + name + " was downloaded instead.");
+    },
+    // An export (the review's CSV): the share sheet where the browser
+    // shares files (a phone), else a download; said once it is known.
+    handOver(name, bytes) {
+      const type = name.endsWith(".csv") ? "text/csv" : name.endsWith(".pgn") ? "application/x-chess-pgn" : "application/octet-stream";
+      let file;
+      try {
+        file = new File([bytes], name, { type });
+      } catch (e) {
+        return false;
+      }
+      const data = { files: [file], title: name };
+      if (navigator.share && navigator.canShare && navigator.canShare(data)) {
+        navigator.share(data).then(() => say(name + " was shared."), () => say(name + " was not shared."));
+        return true;
+      }
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(file);
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+      say("The browser was asked to download " + name + ".");
+      return true;
     },
     frameAt,
     touchPress() { if (window.tockwisePage) window.tockwisePage.touchPress(); },
@@ -450,16 +308,9 @@
   }
 
   function size() {
-    dpr = window.devicePixelRatio || 1;
-    const w = Math.max(1, Math.round(window.innerWidth * dpr));
-    const h = Math.max(1, Math.round(window.innerHeight * dpr));
-    canvas.width = w;
-    canvas.height = h;
-    // Drawn at the size the page has now (a phone's 100vh is the viewport
-    // with its bars hidden, so CSS alone would stretch the picture).
-    canvas.style.width = window.innerWidth + "px";
-    canvas.style.height = window.innerHeight + "px";
-    return [w, h];
+    const wh = draw.resize();
+    dpr = draw.dpr();
+    return wh;
   }
 
   function listen() {
@@ -485,24 +336,65 @@
     for (const type of ["online", "offline"]) window.addEventListener(type, () => { if (!halted) app._tw_web_poke(); });
   }
 
+  // ---- Loading. The page shows the launch screen's logo panel as HTML
+  // (#splash) until the canvas's first frame, then fades it out. The fonts'
+  // Latin parts and the module are fetched together (index.html preloads
+  // them); the first frame waits for both, so the app measures its texts in
+  // its own font. The other scripts' parts follow the first frame; when they
+  // come, the app measures and draws its texts again.
+  const fontsWanted = () => Promise.all([document.fonts.load(draw.font(20, false)), document.fonts.load(draw.font(20, true))])
+    .catch(() => { /* the fallback font measures and draws alike */ });
+  const otherScripts = "\u0100\u0391\u0416\u05d0\u0627";  // one letter of each font part's scripts
+  function fetchOtherFonts() {
+    Promise.all([document.fonts.load(draw.font(20, false), otherScripts), document.fonts.load(draw.font(20, true), otherScripts)])
+      .then(() => { if (!halted) app._tw_web_fonts_changed(); wake(); }, () => {});
+  }
+  function hideSplash() {
+    const splash = document.getElementById("splash");
+    if (!splash) return;
+    splash.classList.add("gone");
+    const remove = () => splash.remove();
+    splash.addEventListener("transitionend", remove, { once: true });
+    setTimeout(remove, 1000);  // no transition ran (a hidden page)
+  }
+
+  // The module's file (asked for by index.html). Compiled as it arrives when
+  // the server says application/wasm, else from the whole file.
+  let wasm = null;
+  async function instantiate(imports) {
+    const response = await wasm;
+    if (!response.ok) throw new Error("tockwise-web.wasm: HTTP " + response.status);
+    try {
+      return await WebAssembly.instantiateStreaming(response.clone(), imports);
+    } catch (e) {
+      return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    }
+  }
+
   async function start() {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
       fail("Tockwise cannot run in this browser: it has no WebAssembly. Open the page in a current browser.");
       return;
     }
-    ctx = canvas.getContext("2d");
-    if (!ctx || !ctx.roundRect) {
+    draw = typeof tockwiseDraw === "function" ? tockwiseDraw(canvas) : null;
+    if (!draw) {
       fail("Tockwise cannot run in this browser: its canvas is too old. Open the page in a current browser.");
       return;
     }
-    try {
-      await Promise.all([document.fonts.load(font(20, false)), document.fonts.load(font(20, true))]);
-    } catch (e) { /* the fallback font measures and draws alike */ }
+    Object.assign(host, draw.host);
+    const fonts = fontsWanted();
     let module;
     try {
       module = await createTockwise({
         host,
         locateFile: (path) => path,
+        instantiateWasm: (imports, receive) => {
+          instantiate(imports).then((result) => receive(result.instance, result.module), (e) => {
+            console.error("tockwise: loading the module failed:", e);
+            fail("Tockwise could not load a file it needs (tockwise-web.wasm). Check the connection and reload the page.");
+          });
+          return {};
+        },
         print: (line) => console.log(line),
         printErr: (line) => console.warn(line),
         onAbort: (what) => {
@@ -521,29 +413,51 @@
       await elsewhere("Tockwise is open in another tab.");
       await owner.claim(true);
     }
-    await store.open();
+    await Promise.all([store.open(), fonts]);
     for (const [k, v] of await store.readAll()) app.ccall("tw_web_pref", null, ["string", "string"], [k, v]);
+    const S = "string", N = "number";
+    await games.replay({
+      start: (id, at, type, control, white, black) =>
+        app.ccall("tw_web_game_start", null, [N, N, S, S, S, S], [id, at, type, control, white, black]),
+      entry: (id, kind, ...numbers) =>
+        app.ccall("tw_web_game_entry", null, [N, S, N, N, N, N, N, N, N, N, N, N], [id, kind, ...numbers]),
+      end: (id, result, reason) => app.ccall("tw_web_game_end", null, [N, S, S], [id, result, reason]),
+      remove: (id) => app._tw_web_game_remove(id),
+    });
+    games.onTrouble = (why) => app.ccall("tw_web_games_trouble", null, [S], [why]);
+    if (games.trouble) games.onTrouble(games.trouble);
     listen();
     const [w, h] = size();
     app._tw_web_start(w, h);
+    performance.mark("tockwise-first-frame");
+    hideSplash();
+    fetchOtherFonts();
     // For the tests and a curious reader of the console.
     window.tockwise = {
       store, games,
       screen: () => app.UTF8ToString(app._tw_web_screen()),
       frames: () => app._tw_web_frames(),
+      historyCount: () => app._tw_web_history_count(),
       describe: () => JSON.parse(app.UTF8ToString(app._tw_web_describe())),
       accessible: () => window.tockwiseMirror.nodes(),
       dpr: () => dpr,
+      layers: () => draw.layers(),
+      audio: () => ({ sounds: sound.ctx && sound.ctx.state, music: sound.musicCtx && sound.musicCtx.state }),
+      // Everything on the one canvas (false) or the clocks' figures on layers.
+      useLayers: (on) => { app._tw_web_layers(on ? 1 : 0); },
+      pixels: () => ({ all: app._tw_web_pixels(0), onLayers: app._tw_web_pixels(1) }),
+      screenPixels: () => {
+        const [w, h] = [canvas.width, canvas.height];
+        return { w, h, data: draw.screenPixels(w, h) };
+      },
     };
   }
 
-  // Offline: the service worker keeps every file of the app (sw.js).
-  if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
-
-  // The module's script, loaded here so a missing file is said on the page.
-  const script = document.createElement("script");
-  script.src = "tockwise-web.js";
-  script.onload = () => start().catch((e) => fail("Tockwise failed to start: " + e));
-  script.onerror = () => fail("Tockwise could not load a file it needs (tockwise-web.js). Check the connection and reload the page.");
-  document.head.appendChild(script);
+  // The module and its script, asked for by index.html once the splash
+  // shows; a missing file is said on the page.
+  window.tockwiseLoading.then(({ wasm: file, script }) => {
+    wasm = file;
+    script.then(() => start().catch((e) => fail("Tockwise failed to start: " + e)),
+                () => fail("Tockwise could not load a file it needs (tockwise-web.js). Check the connection and reload the page."));
+  });
 })();

@@ -173,13 +173,14 @@ test("a wasm file that fails to load is said on the page, never a blank one", as
         const box = p.getBoundingClientRect();
         const style = getComputedStyle(p);
         return { text: p.innerText, visible: box.width > 0 && box.height > 0 && style.visibility !== "hidden",
-                 canvas: !!document.getElementById("screen") };
+                 canvas: !!document.getElementById("screen"), splash: !!document.getElementById("splash") };
       });
       assert.ok(shown, name + ": no message on the page");
       assert.ok(shown.visible, name + ": the message is not shown");
       assert.match(shown.text, /Tockwise/, name);
       assert.match(shown.text, /reload/i, name + ": says what to do");
       assert.equal(shown.canvas, false, name + ": the blank canvas is gone");
+      assert.equal(shown.splash, false, name + ": the loading splash is gone");
     } finally {
       await browser.close();
       await server.stop();

@@ -45,3 +45,9 @@ function(tw_wasm_node_programs)
     endif()
   endforeach()
 endfunction()
+
+# The app's pictures are rastered pixel by pixel at the size they are shown
+# (the splash's, about 470 x 570 on a phone), on the page's main thread:
+# built for size (scripts/web builds at -Oz) that took six times as long as
+# at -O3, so this file alone is built for speed.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/art/app_pictures.cpp PROPERTIES COMPILE_OPTIONS "-O3")

@@ -20,7 +20,8 @@ function filesUnder(dir) {
   return out;
 }
 
-const files = filesUnder(site).filter((f) => f !== worker).map((f) => path.relative(site, f).split(path.sep).join("/"));
+// The .br and .gz copies beside a file (precompress.js) are the server's, not the site's.
+const files = filesUnder(site).filter((f) => f !== worker && !/\.(br|gz)$/.test(f)).map((f) => path.relative(site, f).split(path.sep).join("/"));
 const hash = crypto.createHash("sha256");
 for (const file of files) {
   hash.update(file + "\0");

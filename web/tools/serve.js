@@ -3,13 +3,17 @@
 // timestamps 5 µs steps instead of 100 µs, and asks for revalidation so a
 // rebuilt site is seen at the next reload.
 // node serve.js FOLDER [PORT]   (PORT 0 or none: any free port)
+// With TOCKWISE_SERVE_LOG=1 it prints "sent PATH BYTES ENCODING" for each
+// response (the benches count what a visit transfers).
 "use strict";
 const http = require("http");
 const fs = require("fs");
 const path = require("path");
+const zlib = require("zlib");
 
 const root = path.resolve(process.argv[2] || ".");
 const port = Number(process.argv[3] || 0);
+const logSent = process.env.TOCKWISE_SERVE_LOG === "1";
 const types = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".css": "text/css; charset=utf-8",
   ".wasm": "application/wasm", ".woff2": "font/woff2", ".png": "image/png", ".json": "application/json",
@@ -35,17 +39,31 @@ const server = http.createServer((req, res) => {
       "Cross-Origin-Embedder-Policy": "require-corp",
       "Cache-Control": "no-cache",
     };
-    // Compressed as any web host compresses (the wasm module and the
-    // scripts to about half); fonts and pictures are compressed already.
-    if (/\bgzip\b/.test(req.headers["accept-encoding"] || "") && !/^(font|image)\//.test(headers["Content-Type"])) {
-      headers["Content-Encoding"] = "gzip";
+    // Compressed as a static host compresses: the copy the build made
+    // beside the file (precompress.js), brotli where the browser takes it,
+    // else gzip; made here when there is none or the file is newer than it
+    // (a file changed since the build). Fonts and pictures are compressed already.
+    const accepts = req.headers["accept-encoding"] || "";
+    const encoding = /^(font|image)\//.test(headers["Content-Type"]) ? null
+      : /\bbr\b/.test(accepts) ? "br" : /\bgzip\b/.test(accepts) ? "gzip" : null;
+    if (encoding) {
+      headers["Content-Encoding"] = encoding;
       headers["Vary"] = "Accept-Encoding";
-      data = require("zlib").gzipSync(data, { level: 9 });
+      data = compressed(full, data, encoding);
     }
     res.writeHead(200, headers);
     res.end(data);
+    if (logSent) console.log("sent " + file + " " + data.length + " " + (encoding || "identity"));
   });
 });
+
+function compressed(file, data, encoding) {
+  const copy = file + (encoding === "br" ? ".br" : ".gz");
+  try {
+    if (fs.statSync(copy).mtimeMs >= fs.statSync(file).mtimeMs) return fs.readFileSync(copy);
+  } catch (e) { /* no copy: made here */ }
+  return encoding === "br" ? zlib.brotliCompressSync(data) : zlib.gzipSync(data, { level: 9 });
+}
 server.listen(port, "127.0.0.1", () => {
   console.log("Tockwise is served at http://127.0.0.1:" + server.address().port + "/");
 });

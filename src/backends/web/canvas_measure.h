@@ -13,6 +13,8 @@ namespace tw {
 class CanvasMeasure : public TextMeasure {
 public:
     bool measure(const std::string& text, int px, bool bold, int& w, int& h) override;
+    // A font part came after texts were measured without it: measure afresh.
+    void forget() { known_.clear(); }
 
 private:
     struct Size {

@@ -45,6 +45,11 @@ void CanvasWindow::resize(int w, int h) {
     wholeNeeded_ = true;
 }
 
+void CanvasWindow::fontsChanged() {
+    measure_.forget();
+    wholeNeeded_ = true;
+}
+
 Object* CanvasWindow::liveObject(ObjectId id) const { return id && engine_ ? engine_->find(id) : nullptr; }
 
 void CanvasWindow::draw(Engine& engine) {
@@ -55,16 +60,28 @@ void CanvasWindow::draw(Engine& engine) {
     state.focused = focused_;
     items_ = layoutScene(engine, width_, height_, state);
     std::vector<SDL_Rect> regions;
-    if (wholeNeeded_) regions.push_back(SDL_Rect{0, 0, width_, height_});
+    const bool whole = wholeNeeded_;
+    if (whole) regions.push_back(SDL_Rect{0, 0, width_, height_});
     else regions = damageRegions(items_, drawn_, width_, height_);
     wholeNeeded_ = false;
-    if (regions.empty()) {
+    const TickLayers::Plan plan = layers_.plan(items_, drawn_, regions, whole);
+    for (int slot : plan.changedSlots) {
+        const TickLayers::Slot& s = layers_.slots()[std::size_t(slot)];
+        if (s.id) tw_js_layer(slot, s.box.x, s.box.y, s.box.w, s.box.h);
+        else tw_js_layer(slot, 0, 0, 0, 0);
+    }
+    if (plan.paints.empty()) {
         ++stats_.skipped;
         return;
     }
     ++stats_.draws;
-    for (const SDL_Rect& region : regions) {
-        stats_.pixels += std::uint64_t(region.w) * std::uint64_t(region.h);
+    int target = -1;
+    for (const TickLayers::Paint& p : plan.paints) {
+        const SDL_Rect& region = p.rect;
+        if (p.slot != target) tw_js_target(target = p.slot);
+        const std::uint64_t pixels = std::uint64_t(region.w) * std::uint64_t(region.h);
+        stats_.pixels += pixels;
+        if (p.slot >= 0) stats_.layerPixels += pixels;
         tw_js_clip(region.x, region.y, region.w, region.h);
         tw_js_fill_rect(region.x, region.y, region.w, region.h, rgba(colors_.clear), 1.0f);
         for (const DrawItem& item : items_) {
@@ -73,8 +90,14 @@ void CanvasWindow::draw(Engine& engine) {
         }
         tw_js_unclip();
     }
+    if (target != -1) tw_js_target(-1);
     drawn_.clear();
     for (const DrawItem& item : items_) drawn_[item.id] = item;
+}
+
+void CanvasWindow::setLayers(bool on) {
+    layers_.enable(on);
+    wholeNeeded_ = true;
 }
 
 void CanvasWindow::paint(const DrawItem& item, const SDL_Rect&) {

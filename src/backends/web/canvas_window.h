@@ -1,7 +1,10 @@
 // The page's canvas as the engine's Presenter, Display and KeyInput. Each
 // frame lays the scene out as the desktop does (backends/render/scene_layout),
 // finds what changed (damage_regions) and repaints only those regions
-// through Canvas 2D, at the device's pixel ratio. Pointers act as the
+// through Canvas 2D, at the device's pixel ratio. A label that keeps
+// changing in place (a running clock's figures) is painted on a small
+// canvas of its own laid over its box (tick_layers.h), so a shown second
+// does not hand the whole canvas to the browser's compositor. Pointers act as the
 // desktop's do: a player's button on press-down, stamped with the event's
 // own time (and, when it takes the press now, the page told for a short
 // vibration: tw_js_touch_press); any other button on release over it.
@@ -16,6 +19,7 @@
 
 #include "backends/render/scene_colors.h"
 #include "backends/render/scene_layout.h"
+#include "backends/render/tick_layers.h"
 #include "backends/web/canvas_measure.h"
 #include "engine/engine.h"
 #include "engine/picture_source.h"
@@ -29,6 +33,9 @@ public:
     void attach(Engine& engine) { engine_ = &engine; }
     // The canvas's size in device pixels; everything is drawn again.
     void resize(int w, int h);
+    // A part of the font arrived late (the page fetches the other scripts'
+    // after the first frame): texts are measured and drawn again.
+    void fontsChanged();
 
     // Presenter.
     void draw(Engine& engine) override;
@@ -61,8 +68,12 @@ public:
     // The items of the last layout, in paint order (their objects may be gone: look them up by id).
     const std::vector<DrawItem>& items() const { return items_; }
 
+    // Off: everything on the one canvas (a whole repaint follows).
+    void setLayers(bool on);
+
     struct Stats {
         std::uint64_t draws = 0, skipped = 0, pixels = 0;
+        std::uint64_t layerPixels = 0;  // of `pixels`, painted on the layers
     };
     const Stats& stats() const { return stats_; }
 
@@ -88,6 +99,7 @@ private:
     bool wholeNeeded_ = true;
     std::vector<DrawItem> items_;
     std::unordered_map<ObjectId, DrawItem> drawn_;
+    TickLayers layers_;
     std::map<int, Press> presses_;
     ObjectId focused_ = 0;
     bool escapeDown_ = false, escapeLatched_ = false;

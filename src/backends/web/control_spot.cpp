@@ -14,18 +14,22 @@ bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
 // What a control over it would hide: the whole box of anything a tap goes
 // to; of a text, the part its line can reach (a label's box is often the
 // screen's width with the text in its middle). Glyphs of DejaVu Sans are at
-// most 0.65 of their height wide on average, a line at most its box.
+// most 0.65 of their height wide on average, a line at most its box; text
+// on several lines takes the whole box.
 std::optional<SDL_Rect> occupied(const DrawItem& item) {
     if (item.box.w <= 0 || item.box.h <= 0 || !item.object) return std::nullopt;
     if (item.control != 0 || !item.fieldText.empty()) return item.box;
     const Label* label = item.object->label ? &*item.object->label : nullptr;
     if (!label || item.text.empty()) return std::nullopt;
-    if (label->wraps || item.text.find('\n') != std::string::npos) return item.box;
+    if (item.text.find('\n') != std::string::npos) return item.box;
     int points = 0;
     for (unsigned char c : item.text)
         if ((c & 0xC0) != 0x80) ++points;
     const int glyph = std::min(item.box.h, int(std::ceil(label->size * item.box.h)));
-    return linePlace(item, std::min(item.box.w, int(std::ceil(0.65 * glyph * points))), glyph);
+    const int line = int(std::ceil(0.65 * glyph * points));
+    // A label that may wrap stays one line while the line fits.
+    if (label->wraps && line > item.box.w) return item.box;
+    return linePlace(item, std::min(item.box.w, line), glyph);
 }
 
 }  // namespace

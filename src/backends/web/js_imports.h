@@ -26,20 +26,29 @@ void tw_js_put_picture(const char* key, const std::uint32_t* argb, int pw, int p
 void tw_js_draw_picture(const char* key, int x, int y, int w, int h, float opacity, int turned);
 // A filled polygon of n points (x, y pairs), for the review's charts.
 void tw_js_fill_polygon(const float* xy, int n, std::uint32_t rgba, float opacity);
-// Copies the canvas's (0, 0, w, h) as RGB rows into out; 0 when it cannot.
+// Small canvases laid over the canvas (layer 0-3), each showing the canvas
+// pixels (x, y, w, h) as they are painted on it; w or h 0 hides it. Drawing
+// goes to the canvas (layer -1) or to one of them, in canvas pixels either way.
+void tw_js_layer(int layer, int x, int y, int w, int h);
+void tw_js_target(int layer);
+// Copies the screen's (0, 0, w, h), the canvas with its layers over it, as
+// RGB rows into out; 0 when it cannot.
 int tw_js_capture(int w, int h, std::uint8_t* out);
 
 // Services.
 void tw_js_store_put(const char* key, const char* value);
-void tw_js_record(
-    const char*
-        json);  // one event of the game record, appended to the games store  // durable, in order; failures come back as tw_web_store_failed
+// One event of the game record (a JSON object), appended to the page's games
+// store, durably and in order; trouble comes back through tw_web_games_trouble.
+void tw_js_record(const char* json);
 void tw_js_play(const char* clip, int loop);  // a clip made by tw_web_sound_samples
 void tw_js_stop_music();
 void tw_js_open_url(const char* url);
 int tw_js_online();
 void tw_js_log(const char* line);
 void tw_js_offer_file(const char* name, const std::uint8_t* bytes, int n, const char* subject, const char* text);
+// An exported file for the user: shared where the browser shares files, else
+// downloaded; the page says which. 0 when it can do neither.
+int tw_js_hand_over(const char* name, const std::uint8_t* bytes, int n);
 // The page asks for the next frame at this performance.now() reading in
 // microseconds (0: as soon as possible; -1: only on input).
 void tw_js_frame_at(double atUs);

@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "backends/web/js_imports.h"
@@ -97,6 +96,10 @@ bool MemoryFiles::writeFile(const std::string& path, const std::vector<std::uint
     return true;
 }
 
+bool MemoryFiles::handOver(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    return tw_js_hand_over(name.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0;
+}
+
 const std::vector<std::uint8_t>* MemoryFiles::find(const std::string& path) const {
     auto it = files_.find(path);
     return it == files_.end() ? nullptr : &it->second;
@@ -130,55 +133,6 @@ private:
     std::string path_, subject_, text_;
 };
 }  // namespace
-
-namespace {
-// A JSON string, for the page to parse.
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-}  // namespace
-
-void BrowserGameRecorder::begin(const RecordedStart& start) {
-    if (inGame_) end("*", "closed");
-    inGame_ = true;
-    const std::string json = "{\"event\":\"start\",\"type\":" + quoted(start.type) +
-                             ",\"control\":" + quoted(start.control) + ",\"white\":" + quoted(start.white) +
-                             ",\"black\":" + quoted(start.black) + "}";
-    tw_js_record(json.c_str());
-}
-
-void BrowserGameRecorder::press(const record::Press& press) {
-    if (!inGame_) return;
-    // Moves as they always were; a correction or the flag's move as an event of its own.
-    const char* event = press.kind == record::EntryKind::Move ? "press" : record::kindName(press.kind);
-    const std::string json =
-        std::string("{\"event\":\"") + event + "\",\"side\":" + std::to_string(press.side) +
-        ",\"ply\":" + std::to_string(press.ply) + ",\"usedMs\":" + std::to_string(press.usedMs) +
-        ",\"clockMs\":" + std::to_string(press.clockMs) + ",\"addedMs\":" + std::to_string(press.addedMs) +
-        ",\"periods\":" + std::to_string(press.periods) + ",\"movesLeft\":" + std::to_string(press.movesLeft) + "}";
-    tw_js_record(json.c_str());
-}
-
-void BrowserGameRecorder::end(const std::string& result, const std::string& reason) {
-    if (!inGame_) return;
-    inGame_ = false;
-    const std::string json = "{\"event\":\"end\",\"result\":" + quoted(result) + ",\"reason\":" + quoted(reason) +
-                             "}";
-    tw_js_record(json.c_str());
-}
 
 std::unique_ptr<ShareRequest> BrowserShareSheet::createRequest() {
     return std::make_unique<BrowserShareRequest>(files_);

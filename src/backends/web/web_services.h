@@ -1,7 +1,8 @@
 // The browser's platform services, each a thin wrapper over a call into the
 // page (js_imports.h). The preference store is read whole from IndexedDB
 // before the app starts and written through on every change; the page
-// commits each write with strict durability, in order.
+// commits each write with strict durability, in order. The games store is
+// browser_game_store.h.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 
 #include "engine/engine.h"
 #include "engine/services.h"
-#include "record/game_recorder.h"
 
 namespace tw {
 
@@ -83,6 +83,9 @@ public:
     std::string cacheDir() override { return "/cache"; }
     std::string documentsDir() override { return ""; }  // a page has no documents folder
     bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    // The page shares the file where the browser shares files, else
+    // downloads it, and says which (and whether a share went out).
+    bool handOver(const std::string& name, const std::vector<std::uint8_t>& bytes) override;
     const std::vector<std::uint8_t>* find(const std::string& path) const;
 
 private:
@@ -98,20 +101,6 @@ public:
 
 private:
     const MemoryFiles& files_;
-};
-
-// The game record handed to the page press by press, which appends it to
-// its games store (IndexedDB, strict durability): one line a call, as the
-// headless journal words it ("start", "press", "end").
-class BrowserGameRecorder : public GameRecorder {
-public:
-    void begin(const RecordedStart& start) override;
-    void press(const record::Press& press) override;
-    void end(const std::string& result, const std::string& reason) override;
-    bool inGame() const override { return inGame_; }
-
-private:
-    bool inGame_ = false;
 };
 
 }  // namespace tw

@@ -63,6 +63,26 @@ TEST(AppPictures, KnowsEveryPictureTheAppNamesAndRastersItToTheBoxAsked) {
     EXPECT_FALSE(art.tintable("advert")) << "the advert keeps its own colours";
 }
 
+// The raster skips blocks wholly inside or outside a shape's edge; it must
+// give every pixel the value working out each pixel's distance gives, at
+// small, odd, tall, wide and large (the splash's on a phone) sizes.
+TEST(AppPictures, SkippingWholeBlocksChangesNoPixel) {
+    std::set<std::string> names = picturesTheAppNames();
+    names.insert({"app-icon", "app-icon-full"});
+    for (const std::string& name : names) {
+        for (auto [w, h] : {std::pair{1, 1}, std::pair{9, 9}, std::pair{37, 23}, std::pair{23, 37},
+                            std::pair{468, 570}, std::pair{512, 512}}) {
+            SCOPED_TRACE(name + " at " + std::to_string(w) + "x" + std::to_string(h));
+            PictureRaster fast, every;
+            ASSERT_TRUE(appPictures().raster(name, w, h, fast));
+            ASSERT_TRUE(appPicturesEveryPixel().raster(name, w, h, every));
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < every.argb.size(); ++i) differ += fast.argb[i] != every.argb[i];
+            EXPECT_EQ(differ, 0u);
+        }
+    }
+}
+
 TEST(AppPictures, AnUnknownNameOrAnEmptyBoxRastersNothing) {
     const PictureSource& art = appPictures();
     PictureRaster r;

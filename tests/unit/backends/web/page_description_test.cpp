@@ -101,22 +101,25 @@ TEST(PageDescription, PageControlsTakeACornerClearOfControlsAndTexts) {
         const char* what;
         Align captionAlign;
         bool captionTurned;
+        bool captionWraps;
         float halfTop;  // where the player's half begins
         bool iconTopRight;
         SDL_Point expected;
     };
     const Row rows[] = {
-        {"beside a centred caption, top right", Align::Center, false, 0.1f, false, {310, 10}},
-        {"a caption set to the right takes it: bottom right", Align::Right, false, 0.1f, false, {310, 750}},
-        {"a turned caption set left is drawn on the right", Align::Left, true, 0.1f, false, {310, 750}},
-        {"a button in the corner: bottom right", Align::Center, false, 0.1f, true, {310, 750}},
-        {"a half reaching into the top strip: bottom right", Align::Center, false, 0.05f, false, {310, 750}},
+        {"beside a centred caption, top right", Align::Center, false, false, 0.1f, false, {310, 10}},
+        {"a caption that may wrap, on one line", Align::Center, false, true, 0.1f, false, {310, 10}},
+        {"a caption set to the right takes it: bottom right", Align::Right, false, false, 0.1f, false, {310, 750}},
+        {"a turned caption set left is drawn on the right", Align::Left, true, false, 0.1f, false, {310, 750}},
+        {"a button in the corner: bottom right", Align::Center, false, false, 0.1f, true, {310, 750}},
+        {"a half reaching into the top strip: bottom right", Align::Center, false, false, 0.05f, false, {310, 750}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         Scene s;
         s.caption->label->align = r.captionAlign;
         s.caption->turned = r.captionTurned;
+        s.caption->label->wraps = r.captionWraps;
         s.half->rect.y = r.halfTop;
         if (r.iconTopRight) s.icon->rect = {0.85f, 0, 0.15f, 0.05f};
         const std::optional<SDL_Rect> at = clearCorner(s.items(), kW, kH, 80, 40);

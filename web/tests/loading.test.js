@@ -1,0 +1,111 @@
+// The page's loading look: before the module runs, the page shows the launch
+// screen's logo panel as HTML, where and as the app draws it; the canvas's
+// first frame replaces it, which leaves nothing of it behind and moves
+// nothing on the page. (A module that fails to load: offline.test.js.)
+//   node web/tests/loading.test.js SITE_DIR SHOTS_DIR   (web/tests/run.sh runs it)
+"use strict";
+const assert = require("node:assert/strict");
+const path = require("path");
+const { test } = require("node:test");
+const h = require("./site_harness");
+
+// What a screenshot shows of the logo panel: the box and the count of its
+// amber pixels (the picture) and of its light ones (the two texts), in
+// device pixels.
+async function inkOf(browser, base64) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async (png) => {
+      const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const ctx = canvas.getContext("2d");
+      ctx.drawImage(bitmap, 0, 0);
+      const d = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      const kinds = { amber: { n: 0, box: [Infinity, Infinity, -1, -1] }, light: { n: 0, box: [Infinity, Infinity, -1, -1] } };
+      for (let i = 0; i < d.length; i += 4) {
+        const [r, g, b] = [d[i], d[i + 1], d[i + 2]];
+        const kind = r > 180 && g > 110 && g < 200 && b < 90 ? kinds.amber : r > 120 && g > 120 && b > 120 ? kinds.light : null;
+        if (!kind) continue;
+        const x = (i / 4) % bitmap.width, y = Math.floor(i / 4 / bitmap.width);
+        kind.n++;
+        kind.box = [Math.min(kind.box[0], x), Math.min(kind.box[1], y), Math.max(kind.box[2], x), Math.max(kind.box[3], y)];
+      }
+      return kinds;
+    }, base64);
+  } finally {
+    await page.close();
+  }
+}
+
+test("the HTML splash shows the app's logo panel until the first frame, then goes, moving nothing", async () => {
+  const server = new h.Server();
+  const url = await server.start();
+  const browser = await h.launch();
+  try {
+    for (const [name, viewport] of [["phone", h.phone], ["tablet", h.tablet]]) {
+      // A context of its own: no service worker from the last round serves the module.
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport(viewport);
+      await page.evaluateOnNewDocument(() => {
+        window.shifted = 0;
+        new PerformanceObserver((list) => {
+          for (const e of list.getEntries()) window.shifted += e.value;
+        }).observe({ type: "layout-shift", buffered: true });
+      });
+      // The module is held back until the splash has been looked at.
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      await page.setRequestInterception(true);
+      page.on("request", (request) => {
+        if (request.url().endsWith("/tockwise-web.wasm")) held.then(() => request.continue());
+        else request.continue();
+      });
+      await page.goto(url, { waitUntil: "load" });
+      await page.waitForFunction(() => document.fonts.status === "loaded" && document.querySelector("#splash img").complete);
+      const splash = await page.evaluate(() => {
+        const box = (e) => { const r = e.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; };
+        const s = document.getElementById("splash");
+        return { texts: [...s.querySelectorAll("p")].map((p) => p.textContent), picture: s.querySelector("img").naturalWidth,
+                 box: box(s), started: !!window.tockwise, visible: getComputedStyle(s).opacity === "1" };
+      });
+      assert.deepEqual(splash.texts, ["Tockwise", "the two-player chess clock"], name);
+      assert.ok(splash.picture > 0, name + ": the picture is there");
+      assert.ok(splash.visible && splash.box[2] > 0 && splash.box[3] > 0, name + ": the splash is shown");
+      assert.equal(splash.started, false, name + ": the module is not running yet");
+      await new Promise((r) => setTimeout(r, 300));  // the picture's paint
+      const before = await page.screenshot({ encoding: "base64" });
+      await page.screenshot({ path: path.join(h.screenshots, `web-${name}-loading-splash.png`) });
+
+      release();
+      await h.appStarted(page);
+      await h.until(() => page.evaluate(() => !document.getElementById("splash")), { timeout: 3000, what: name + ": the splash gone" });
+      // The app's own logo panel (2.8 s to 4.6 s into the launch screen).
+      await h.until(() => page.evaluate(() => {
+        const texts = window.tockwise.describe().map((item) => item.text);
+        return texts.includes("the two-player chess clock") && !texts.includes("Every second counts");
+      }), { timeout: 8000, every: 50, what: name + ": the app's logo panel" });
+      const after = await page.screenshot({ encoding: "base64" });
+      if (process.env.TOCKWISE_DEBUG) require("fs").writeFileSync(path.join(h.screenshots, `web-${name}-loading-app.png`), Buffer.from(after, "base64"));
+      // The same picture and texts in the same places: the boxes within one
+      // CSS pixel (the HTML and the canvas round sizes and places apart), as
+      // much ink.
+      const [html, app] = [await inkOf(browser, before), await inkOf(browser, after)];
+      for (const kind of ["amber", "light"]) {
+        const what = `${name}: the splash's ${kind} pixels against the app's: ${JSON.stringify([html[kind], app[kind]])}`;
+        assert.ok(app[kind].n > 1000, what + " (the app's panel is not there)");
+        assert.ok(Math.abs(html[kind].n - app[kind].n) < 0.1 * app[kind].n, what);
+        for (let side = 0; side < 4; side++) assert.ok(Math.abs(html[kind].box[side] - app[kind].box[side]) <= viewport.deviceScaleFactor, what);
+      }
+      const left = await page.evaluate(() => ({ shifted: window.shifted, splash: document.querySelectorAll("#splash, .gone").length }));
+      assert.equal(left.splash, 0, name + ": nothing of the splash is left");
+      assert.equal(left.shifted, 0, name + ": the page's layout shifted");
+      if (process.env.TOCKWISE_DEBUG) console.log(name, JSON.stringify([html, app]));
+      await context.close();
+    }
+    console.log("loading: the HTML splash is the app's logo panel (phone and tablet), gone at the first frame, no layout shift");
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+});
