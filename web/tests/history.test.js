@@ -109,13 +109,15 @@ async function fullWhilePlaying() {
     await app.shot(`${shots}/phone-record-not-saved.png`);
     assert.equal(await app.page.evaluate(() => window.tockwise.games.committed), 0, "nothing acknowledged");
     await app.page.evaluate(() => { window.gamesFull = false; });
-    // White's next press a whole number of seconds and 0.75 s after the start,
-    // far enough ahead to be sent on time: a press sent late is stamped late.
-    const whole = Math.ceil(Date.now() / 1000 + 0.5 - t0 - 0.75);
-    const at = t0 + whole + 0.75;
+    // White's next press a whole number of seconds and 0.775 s after the
+    // start, far enough ahead to be sent on time; its time and White's clock
+    // then end in 75 ms, clear of a tenth's edge (the µs of the stamps may
+    // tip a time on an edge to the tenth below).
+    const whole = Math.ceil(Date.now() / 1000 + 0.5 - t0 - 0.775);
+    const at = t0 + whole + 0.775;
     await app.sleepUntil(at);
     await app.touch({ handler: "tournamentmanager.OnPlayer1Click" }, at);
-    const used = (whole + 0.75 - 2.5) * 1000;  // since Black's press at 2.5 s
+    const used = whole * 1000 + 775 - 2500;  // since Black's press at 2.5 s
     const think = (ms) => `${Math.floor(ms / 60000)}:${String(Math.floor(ms / 1000) % 60).padStart(2, "0")}.${Math.floor(ms / 100) % 10}`;
     await app.waitFor(() => app.page.evaluate(() => window.tockwise.games.committed === 4), "the waiting events written");
     await app.waitFor(() => !app.items().some((i) => i.name === "RecordTrouble" && i.text), "the trouble line gone");
