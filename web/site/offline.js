@@ -9,7 +9,7 @@
   if (!("serviceWorker" in navigator)) return;
   const workers = navigator.serviceWorker;
   const hadController = !!workers.controller;
-  let startedAt = performance.now();  // the app's start: its first frame (below)
+  const startedAt = performance.now();
   const startWindowMs = 3000;
   let touched = false;
   for (const type of ["pointerdown", "keydown"])
@@ -37,23 +37,21 @@
     waiting.postMessage({ type: "take-over" }, [channel.port2]);
   }
 
-  // Registered once the app has drawn its first frame (tockwise.js says so
-  // with a "tockwise-started" event): the worker's install fetches every file
-  // of the site, which must not compete with what the first frame waits for.
-  function register() {
-    startedAt = performance.now();
-    workers.register("sw.js").then((registration) => {
-      askToTakeOver(registration);
-      registration.addEventListener("updatefound", () => {
-        const installing = registration.installing;
-        if (!installing) return;
-        installing.addEventListener("statechange", () => {
-          if (installing.state === "installed") askToTakeOver(registration);
-        });
+  // Registered once the page has loaded (the app's first frame is then
+  // near): the worker's install fetches every file of the site, which must
+  // not compete with what the first frame waits for.
+  const register = () => workers.register("sw.js").then((registration) => {
+    askToTakeOver(registration);
+    registration.addEventListener("updatefound", () => {
+      const installing = registration.installing;
+      if (!installing) return;
+      installing.addEventListener("statechange", () => {
+        if (installing.state === "installed") askToTakeOver(registration);
       });
-    }, (e) => console.warn("tockwise: no offline copy (" + e + ")"));
-  }
-  window.addEventListener("tockwise-started", register, { once: true });
+    });
+  }, (e) => console.warn("tockwise: no offline copy (" + e + ")"));
+  if (document.readyState === "complete") register();
+  else window.addEventListener("load", register, { once: true });
 
   // For tests and the curious: the version this page runs, as its worker says.
   window.tockwiseOfflineVersion = () => new Promise((resolve) => {

@@ -432,7 +432,6 @@
     performance.mark("tockwise-first-frame");
     hideSplash();
     fetchOtherFonts();
-    window.dispatchEvent(new Event("tockwise-started"));  // offline.js registers the worker
     // For the tests and a curious reader of the console.
     window.tockwise = {
       store, games,
