@@ -39,7 +39,9 @@ public:
         if (carriedOut && startsWith(line, "tap ")) {
             const std::string_view member = handlerMember(std::string_view(line).substr(4));
             if (startsWith(member, "OnFlag")) {
-                ++flagExits_[std::string(member)];
+                // The first one leaves the flagged game; a repeat in the same frame is a tap more.
+                ++flagExits_[std::string(member) + (flagWaiting_ ? "" : ", again")];
+                flagWaiting_ = false;
                 sinceFlagExit_ = 0;
             }
         }
@@ -61,7 +63,10 @@ public:
             if (c->className() != app_.tournament.component) continue;
             const int flag = monkeyIntField(*c, app_.tournament.flag).value_or(0);
             int& was = flags_[c->object().id()];
-            if (flag && !was) ++flagsFallen_;
+            if (flag && !was) {
+                ++flagsFallen_;
+                flagWaiting_ = true;
+            }
             was = flag;
         }
     }
@@ -71,7 +76,7 @@ public:
         for (auto& [screen, n] : linesOn_)
             if (!screen.empty()) std::printf("tally %d lines on %s\n", n, screen.c_str());
         std::printf("tally %d flags\n", flagsFallen_);
-        for (auto& [exit, n] : flagExits_) std::printf("tally %d flag panel exits by %s\n", n, exit.c_str());
+        for (auto& [exit, n] : flagExits_) std::printf("tally %d flag panel taps on %s\n", n, exit.c_str());
         for (auto& [what, n] : shows_) std::printf("tally %d adverts shown (%s)\n", n, what.c_str());
         for (auto& [how, n] : exits_) std::printf("tally %d adverts closed by %s\n", n, how.c_str());
     }
@@ -81,6 +86,7 @@ private:
     std::map<std::string, int> linesOn_, flagExits_, shows_, exits_;
     std::unordered_map<ObjectId, int> flags_;
     int flagsFallen_ = 0, closedBeforeTaps_ = 0, sinceFlagExit_ = 1000;
+    bool flagWaiting_ = false;  // a flag fell and no exit of its panel was tapped yet
     ObjectId advert_ = 0;
     std::string exitBy_;
 };

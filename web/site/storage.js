@@ -43,25 +43,23 @@ function tockwiseStorage(say) {
       });
     },
     // Every row of one object store, in key order; [] when it cannot be read.
+    // getAll and getAllKeys in one transaction (a cursor costs a task a row).
     rows(name) {
       if (!this.db) return Promise.resolve([]);
       return new Promise((resolve) => {
-        const out = [];
-        let cursor;
+        let keys, values, tx;
         try {
-          cursor = this.db.transaction(name, "readonly").objectStore(name).openCursor();
+          tx = this.db.transaction(name, "readonly");
+          const os = tx.objectStore(name);
+          os.getAllKeys().onsuccess = (e) => { keys = e.target.result; };
+          os.getAll().onsuccess = (e) => { values = e.target.result; };
         } catch (e) {
           this.unavailable(e && e.name);
-          resolve(out);
+          resolve([]);
           return;
         }
-        cursor.onsuccess = () => {
-          const c = cursor.result;
-          if (!c) return resolve(out);
-          out.push([c.key, c.value]);
-          c.continue();
-        };
-        cursor.onerror = () => { this.unavailable(cursor.error && cursor.error.name); resolve(out); };
+        tx.oncomplete = () => resolve(keys.map((k, i) => [k, values[i]]));
+        tx.onerror = tx.onabort = () => { this.unavailable(tx.error && tx.error.name); resolve([]); };
       });
     },
     readAll() {
@@ -138,9 +136,11 @@ function tockwiseStorage(say) {
     // end and remove, as tw_web_game_* take them. Events from before games
     // carried their id belong to the last start before them.
     async replay(to) {
+      const began = performance.now();
       let legacy = 0, maxId = 0;
       const rows = await store.rows("games");
       this.stored = rows.length;
+      this.readMs = performance.now() - began;  // of replayMs, the reading
       for (const [, e] of rows) if (e && e.game > maxId) maxId = e.game;
       for (const [, e] of rows) {
         if (!e || typeof e !== "object") continue;
@@ -159,6 +159,7 @@ function tockwiseStorage(say) {
         else if (e.event === "end") to.end(id, s(e.result), s(e.reason));
         else if (e.event === "remove") to.remove(id);
       }
+      this.replayMs = performance.now() - began;  // bench/web/history_load.js reads it
       return rows.length;
     },
   };

@@ -24,15 +24,25 @@ async function composedAgainstOneCanvas(app) {
   for (let attempt = 0; attempt < 6; ++attempt) {
     const before = await scene(app);
     const frames = await app.frames();
+    // The page's own controls (full screen, vibration) lie over the canvas
+    // where it is clear: out of the picture for the comparison.
+    const controls = (shown) => app.page.evaluate((on) => {
+      const box = document.getElementById("page-controls");
+      if (box) box.style.visibility = on ? "" : "hidden";
+    }, shown);
+    await controls(false);
     const shot = { data: await app.page.screenshot({ encoding: "base64" }) };
+    await controls(true);
     const capture = await app.page.evaluate(() => {
       const { w, h, data } = window.tockwise.screenPixels();
-      return { w, h, sum: data.reduce((a, v, i) => a + v * ((i % 7) + 1), 0) };
+      let hash = 0;
+      for (let i = 0; i < data.length; i++) hash = (Math.imul(hash, 31) + data[i]) | 0;
+      return { w, h, hash };
     });
     await app.page.evaluate(() => window.tockwise.useLayers(false));
     await app.waitFor(async () => (await app.frames()) > frames, "the whole repaint");
     const after = await scene(app);
-    const result = await app.page.evaluate(async (png, captureSum) => {
+    const result = await app.page.evaluate(async (png, captureHash) => {
       const image = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob());
       const screen = document.getElementById("screen");
       const copy = new OffscreenCanvas(image.width, image.height).getContext("2d");
@@ -48,10 +58,11 @@ async function composedAgainstOneCanvas(app) {
           ++differing;
         }
       }
-      const aloneSum = alone.reduce((a, v, i) => a + v * ((i % 7) + 1), 0);
+      let aloneHash = 0;
+      for (let i = 0; i < alone.length; i++) aloneHash = (Math.imul(aloneHash, 31) + alone[i]) | 0;
       return { shot: [image.width, image.height], canvas: [screen.width, screen.height], differing, box,
-               captureMatches: captureSum === aloneSum };
-    }, shot.data, capture.sum);
+               captureMatches: captureHash === aloneHash };
+    }, shot.data, capture.hash);
     await app.page.evaluate(() => window.tockwise.useLayers(true));
     if (before === after && (await app.frames()) <= frames + 2) return result;
     await pause(200);
