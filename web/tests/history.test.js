@@ -108,15 +108,17 @@ async function fullWhilePlaying() {
     await app.shot(`${shots}/phone-record-not-saved.png`);
     assert.equal(await app.page.evaluate(() => window.tockwise.games.committed), 0, "nothing acknowledged");
     await app.page.evaluate(() => { window.gamesFull = false; });
-    await app.sleepUntil(t0 + 3.75);
-    await app.touch({ handler: "tournamentmanager.OnPlayer1Click" }, t0 + 3.75);
+    // 1.28 s, not 1.25: the clock's 2:57.5 would sit on a tenth's edge, and a
+    // timestamp sent through the debugger can come in a fraction of a ms late.
+    await app.sleepUntil(t0 + 3.78);
+    await app.touch({ handler: "tournamentmanager.OnPlayer1Click" }, t0 + 3.78);
     await app.waitFor(() => app.page.evaluate(() => window.tockwise.games.committed === 4), "the waiting events written");
     await app.waitFor(() => !app.items().some((i) => i.name === "RecordTrouble" && i.text), "the trouble line gone");
     await app.reload();
     await openHistory(app);
     await app.tap({ handler: "historymanager.OnOpen1Click" });
     await app.waitFor(async () => (await app.screen()) === "GameReview" && table(app).length >= 2, "the review");
-    assert.deepEqual(table(app), [["1", "0:01.2", "2:58.7", "0:01.2", "2:58.7"], ["2", "0:01.2", "2:57.5"]]);
+    assert.deepEqual(table(app), [["1", "0:01.2", "2:58.7", "0:01.2", "2:58.7"], ["2", "0:01.2", "2:57.4"]]);
   } finally {
     await app.close();
   }
