@@ -1,6 +1,6 @@
 // The running clocks' figures are painted on small canvases of their own
 // laid over the screen's canvas, so a shown second leaves the big canvas
-// alone. What the browser composes must be, pixel for pixel, what the one
+// alone, and of those only the figures that changed. What the browser composes must be, pixel for pixel, what the one
 // canvas shows when the whole scene is painted on it: with a clock running,
 // with a panel drawn over the clocks, after the screen turns; and
 // the share's capture must see the layers too.
@@ -96,9 +96,15 @@ async function layered(app, what) {
     // only, and the big canvas is left as it is.
     await layered(app, "phone");
     const p0 = await app.page.evaluate(() => window.tockwise.pixels());
+    const f0 = await app.frames();
     await pause(3200);
     const p1 = await app.page.evaluate(() => window.tockwise.pixels());
+    const ticks = (await app.frames()) - f0;
     assert.ok(p1.onLayers > p0.onLayers, "the seconds painted on a layer");
+    // Only the figures that changed (the last one or two of "29:57") and their neighbours.
+    const [layer] = await app.page.evaluate(() => window.tockwise.layers());
+    assert.ok((p1.onLayers - p0.onLayers) / ticks < 0.75 * layer.w * layer.h,
+              `${(p1.onLayers - p0.onLayers) / ticks} pixels a second of a ${layer.w} x ${layer.h} layer`);
     assert.equal(p1.all - p1.onLayers, p0.all - p0.onLayers, "the big canvas repainted while only a clock ticked");
     let d = await composedAgainstOneCanvas(app);
     assert.deepEqual(d.shot, d.canvas);
