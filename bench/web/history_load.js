@@ -1,9 +1,11 @@
 // What a long games log costs the app's start in the browser: the games
 // store is read whole and replayed before the first frame. The log is filled
-// with GAMES games of 80 entries each (as the app writes them), then the page
-// is reloaded ROUNDS times; each time, the replay (from the first read to the
-// last game handed to the app) and the start (navigation to the first frame)
-// are timed, against the same page with an empty log in the same run.
+// with GAMES ended games of 80 entries each, a row an event (as the app writes
+// them), then the page is reloaded: once with the rows apart (that start folds
+// each ended game into one row), then ROUNDS times with them folded; each
+// time, the replay (from the first read to the last game handed to the app)
+// and the start (navigation to the first frame) are timed, against the same
+// page with an empty log in the same run.
 //   node bench/web/history_load.js [SITE_DIR] [GAMES] [ROUNDS]
 "use strict";
 const path = require("path");
@@ -48,10 +50,17 @@ const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2
         });
       }
     }, gamesWanted);
+    // The first start reads the events apart and folds each ended game into a row.
+    const flat = await timedStart(app);
+    const foldStarted = Date.now();
+    await app.page.evaluate(() => window.tockwise.games.folded);
+    const foldMs = Date.now() - foldStarted;
     for (let r = 0; r < rounds; ++r) full.push(await timedStart(app));
-    if (full.some((f) => f.games !== gamesWanted)) throw new Error("History lists " + full.map((f) => f.games) + " games");
+    if ([flat, ...full].some((f) => f.games !== gamesWanted)) throw new Error("History lists " + full.map((f) => f.games) + " games");
+    console.log(`${gamesWanted} games, ${gamesWanted * 82} events apart: start ${flat.startMs} ms (replay ${flat.replayMs.toFixed(1)} ms, ` +
+                `reading ${flat.readMs.toFixed(1)} ms); folding them committed ${foldMs} ms after the first frame`);
     console.log(`empty log: start ${median(empty.map((e) => e.startMs))} ms (replay ${median(empty.map((e) => e.replayMs)).toFixed(1)} ms); ` +
-                `${gamesWanted} games, ${gamesWanted * 82} events: start ${median(full.map((e) => e.startMs))} ms ` +
+                `${gamesWanted} games folded: start ${median(full.map((e) => e.startMs))} ms ` +
                 `(replay ${median(full.map((e) => e.replayMs)).toFixed(1)} ms, of which reading the log ` +
                 `${median(full.map((e) => e.readMs)).toFixed(1)} ms); medians of ${rounds}`);
   } finally {

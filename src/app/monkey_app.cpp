@@ -60,13 +60,10 @@ MonkeyApp monkeyApp() {
     };
     app.prefKeys = appPrefKeys();
     // The way to a tournament game of a few seconds: its type, the custom
-    // control, a short control typed (PGN's seconds) and used; and games
+    // control, a short control typed (PGN's seconds) and used, Ready; and games
     // left to run (a restart or a quit every few taps ends them first).
-    app.liveWindowWeights = {{"tournamentClick", 6},
-                             {"OnCustomClick", 6},
-                             {"OnCustomUseClick", 3},
-                             {"OnRestartClick", 0.3},
-                             {"OnQuitClick", 0.3}};
+    app.liveWindowWeights = {{"tournamentClick", 6}, {"OnCustomClick", 6},    {"OnCustomUseClick", 3},
+                             {"OnReadyClick", 6},    {"OnRestartClick", 0.3}, {"OnQuitClick", 0.3}};
     app.controlFieldHandler = "OnCustomEdit";
     app.shortControls = {"2", "3", "1+1", "4", "2+0", "1/2+0"};
     return app;
