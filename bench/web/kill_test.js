@@ -4,13 +4,15 @@
 // five); the preference store written as fast as it takes writes (through
 // the page's own store, as the app writes); or a tournament game played by
 // touch, a press every 40-150 ms, so the games store takes the game's start
-// and its moves (the path the app's record takes). A kill comes 0.1-1.5 s
+// and its moves (the path the app's record takes); half the games are ended
+// by Restart partway, so ended games are folded at later starts. A kill comes 0.1-1.5 s
 // into the preference writes, 0.1-3 s into a game, 0-1.5 s into start-up. A house advert before a game is
 // closed as a player would.
 //
 // After each start it counts acknowledged writes lost: the preference read
 // back older than the last one acknowledged, or any acknowledged event of
-// the games log (all of them, from every round) missing; and unclean starts:
+// the games log (all of them, from every round) missing, as a row of its own
+// or folded into its ended game's row; and unclean starts:
 // the app not running within 20 s, saying it failed, its store failing, or
 // History not listing every game the log holds.
 //   node bench/web/kill_test.js [SITE_DIR] [KILLS] [SEED]
@@ -66,10 +68,22 @@ function gamesIn(events) {
   const ids = new Set();
   for (const text of events) {
     const e = JSON.parse(text);
-    if (e.event === "start") ids.add(e.game);
+    if (e.event === "start" || e.event === "game") ids.add(e.game);
     else if (e.event === "remove") ids.delete(e.game);
   }
   return ids.size;
+}
+
+// What an event says, as one text, whether it is a row of its own or
+// inside an ended game's folded row.
+const entrySignature = (game, kind, side, ply, usedMs, clockMs) => [game, kind, side, ply, usedMs, clockMs].join(":");
+function signatures(e) {
+  if (e.event === "start") return [e.game + ":start"];
+  if (e.event === "end") return [[e.game, "end", e.result, e.reason].join(":")];
+  if (e.event === "game")
+    return [e.game + ":start", [e.game, "end", e.result, e.reason].join(":"),
+            ...e.entries.map((x) => entrySignature(e.game, x[0], x[1], x[2], x[3], x[4]))];
+  return [entrySignature(e.game, e.event, e.side, e.ply, e.usedMs, e.clockMs)];
 }
 
 async function items(page) { return page.evaluate(() => window.tockwise.describe()); }
@@ -111,7 +125,7 @@ const ackedEvents = (page, from) => page.evaluate((n) => {
   let lost = 0, unclean = 0, ackedPref = 0, value = 0, prefWrites = 0, starts = 0;
   const acked = new Set();  // every games event acknowledged, as stored
   const latencies = [];     // ms from a games event handed over to its commit
-  let games = 0, rounds = { start: 0, prefs: 0, game: 0 };
+  let games = 0, restarts = 0, rounds = { start: 0, prefs: 0, game: 0 };
   const began = Date.now();
   try {
     for (let round = 0; round < kills; ++round) {
@@ -143,7 +157,7 @@ const ackedEvents = (page, from) => page.evaluate((n) => {
           console.log(`round ${round + 1}: unclean start`);
         } else {
           const had = back.pref ? Number(String(back.pref).slice(2)) : 0;
-          const stored = new Set(back.events);
+          const stored = new Set(back.events.flatMap((text) => signatures(JSON.parse(text))));
           const missing = [...acked].filter((e) => !stored.has(e)).length;
           if (had < ackedPref || missing) {
             ++lost;
@@ -220,7 +234,20 @@ const ackedEvents = (page, from) => page.evaluate((n) => {
               });
               const killAt = Date.now() + 100 + random() * 2900;
               let fetched = 0, side = 0;
+              // Half the games are ended (Restart, confirmed) partway and a new one begun,
+              // so later starts fold ended games into rows of their own.
+              let restartAt = random() < 0.5 ? Date.now() + random() * (killAt - Date.now()) : Infinity;
               while (Date.now() < killAt) {
+                if (Date.now() >= restartAt) {
+                  restartAt = Infinity;
+                  try {
+                    await tapWhenThere(cdp, page, "tournamentmanager.OnRestartClick", "Restart");
+                    await tapWhenThere(cdp, page, "tournamentmanager.confirmationYesClick", "Yes");
+                    ++restarts;
+                    side = 0;
+                  } catch (e) { /* the kill came first */ }
+                  continue;
+                }
                 await touch(cdp, page, side === 0 ? black : white).catch(() => {});
                 side = 1 - side;
                 const pause = Date.now() + 40 + random() * 110;
@@ -229,7 +256,7 @@ const ackedEvents = (page, from) => page.evaluate((n) => {
                   fetched += fresh.length;
                   for (const e of fresh) {
                     if (JSON.parse(e).event === "start") ++games;
-                    acked.add(e);
+                    for (const sig of signatures(JSON.parse(e))) acked.add(sig);
                   }
                   await sleep(2);
                 }
@@ -257,7 +284,7 @@ const ackedEvents = (page, from) => page.evaluate((n) => {
   const at = (q) => (latencies.length ? latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))].toFixed(1) : "-");
   console.log(`seed ${firstSeed}: ${kills} kills (${rounds.start} in start-up, ${rounds.prefs} writing preferences, ` +
               `${rounds.game} in a game) in ${((Date.now() - began) / 1000).toFixed(0)} s; ${starts} starts checked`);
-  console.log(`acknowledged: ${ackedPref} preference writes, ${acked.size} games events (${games} games); ` +
+  console.log(`acknowledged: ${ackedPref} preference writes, ${acked.size} games events (${games} games, ${restarts} ended by Restart); ` +
               `lost: ${lost} rounds; unclean starts: ${unclean}; games event to commit: median ${at(0.5)} ms, ` +
               `p99 ${at(0.99)} ms, worst ${latencies.length ? latencies[latencies.length - 1].toFixed(1) : "-"} ms ` +
               `(${latencies.length} events)`);

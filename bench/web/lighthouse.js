@@ -28,7 +28,8 @@ const throttling = process.env.THROTTLING || "simulate";
 
 function serve(root) {
   return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(repo, "web/tools/serve.js"), root, "0"],
+    // SERVE_JS: another server script (an older one, to measure a site as it was served).
+    const child = spawn(process.execPath, [process.env.SERVE_JS || path.join(repo, "web/tools/serve.js"), root, "0"],
                         { stdio: ["ignore", "pipe", "inherit"], env: { ...process.env, TOCKWISE_SERVE_LOG: "1" } });
     const server = { child, url: null, sent: 0, responses: 0 };
     let out = "";
@@ -86,7 +87,10 @@ function withoutSplash() {
   const index = path.join(copy, "index.html");
   const html = fs.readFileSync(index, "utf8");
   const cut = html.replace(/<div id="splash">.*?<\/div>\n/s, "");
-  if (cut === html) throw new Error("index.html has no #splash to leave out");
+  if (cut === html) {  // a site from before the splash: its own first paint is the canvas's
+    fs.rmSync(copy, { recursive: true, force: true });
+    return null;
+  }
   fs.writeFileSync(index, cut);  // newer than its .br and .gz: serve.js compresses it afresh
   return copy;
 }
@@ -100,7 +104,7 @@ function withoutSplash() {
       const ms = (a) => Math.round(lhr.audits[a].numericValue);
       const requests = lhr.audits["network-requests"].details.items;
       const pageSent = requests.reduce((sum, r) => sum + (r.transferSize || 0), 0);
-      const firstFrame = (await lighthouse(bare)).lhr.audits["first-contentful-paint"].numericValue;
+      const firstFrame = (bare ? (await lighthouse(bare)).lhr : lhr).audits["first-contentful-paint"].numericValue;
       const marks = (lhr.audits["user-timings"].details || { items: [] }).items;
       const mark = marks.find((m) => m.name === "tockwise-first-frame");
       console.log(`run ${run}: performance ${score("performance")}  accessibility ${score("accessibility")}  ` +
@@ -108,8 +112,9 @@ function withoutSplash() {
       console.log(`  FCP ${ms("first-contentful-paint")} ms  LCP ${ms("largest-contentful-paint")} ms  ` +
                   `TBT ${ms("total-blocking-time")} ms  CLS ${lhr.audits["cumulative-layout-shift"].numericValue.toFixed(3)}  ` +
                   `SI ${ms("speed-index")} ms`);
-      console.log(`  first frame ${Math.round(firstFrame)} ms simulated (the canvas's first paint, site without the splash)` +
-                  (mark ? `; ${Math.round(mark.startTime)} ms observed, unthrottled` : ""));
+      console.log(`  first frame ${Math.round(firstFrame)} ms ${throttling === "simulate" ? "simulated" : "throttled"} ` +
+                  `(the canvas's first paint${bare ? ", the site without its splash" : ""})` +
+                  (mark ? `; the page's mark ${Math.round(mark.startTime)} ms as loaded${throttling === "simulate" ? ", unthrottled" : ""}` : ""));
       console.log(`  first visit: ${requests.length} page requests, ${(pageSent / 1024).toFixed(0)} KB (Lighthouse); ` +
                   `the server sent ${(sent / 1024).toFixed(0)} KB of bodies in ${responses} responses (with the worker's copy)`);
       const lcp = lhr.audits["largest-contentful-paint"];
@@ -126,6 +131,6 @@ function withoutSplash() {
         }
     }
   } finally {
-    fs.rmSync(bare, { recursive: true, force: true });
+    if (bare) fs.rmSync(bare, { recursive: true, force: true });
   }
 })().catch((e) => { console.error(e); process.exit(1); });

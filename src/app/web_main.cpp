@@ -122,6 +122,29 @@ EMSCRIPTEN_KEEPALIVE void tw_web_game_entry(double id, const char* kind, int sid
     app().games.loadEntry(std::llround(id), p);
 }
 
+// A game's entries at once: `count` rows of 11 numbers, the first the kind
+// (0 a move, 1 the flag's move, 2 a correction), then as tw_web_game_entry.
+EMSCRIPTEN_KEEPALIVE void tw_web_game_entries(double id, const double* rows, int count) {
+    for (int i = 0; i < count; ++i) {
+        const double* v = rows + std::ptrdiff_t(i) * 11;
+        const int kind = static_cast<int>(v[0]);
+        if (kind < 0 || kind > 2) continue;
+        tw::record::Press p;
+        p.kind = static_cast<tw::record::EntryKind>(kind);
+        p.side = static_cast<int>(v[1]);
+        p.ply = static_cast<int>(v[2]);
+        p.usedMs = std::llround(v[3]);
+        p.clockMs = std::llround(v[4]);
+        p.addedMs = std::llround(v[5]);
+        p.periods = static_cast<int>(v[6]);
+        p.movesLeft = static_cast<int>(v[7]);
+        p.clockBeforeMs = std::llround(v[8]);
+        p.movesBefore = static_cast<int>(v[9]);
+        p.movesAfter = static_cast<int>(v[10]);
+        app().games.loadEntry(std::llround(id), p);
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE void tw_web_game_end(double id, const char* result, const char* reason) {
     app().games.loadEnd(std::llround(id), result, reason);
 }

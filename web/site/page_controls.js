@@ -4,9 +4,9 @@
 // vibrate, the switch for the short vibration each press of a player's
 // button gives (kept in this browser's localStorage). They sit in a corner
 // the app's description says is clear of every player's half, scene button
-// and text (src/backends/web/control_spot.h), and are hidden while the page
-// is full screen or when no corner is clear; leaving full screen (Escape,
-// the back gesture) brings them back.
+// and text (src/backends/web/control_spot.h), and are hidden on the launch
+// screen, while the page is full screen or when no corner is clear; leaving
+// full screen (Escape, the back gesture) brings them back.
 "use strict";
 
 (function () {
@@ -92,8 +92,11 @@
     told = w + "x" + h;
     module._tw_web_page_controls(w, h);
   }
+  // The launch screen (the splash, the first-run prompt) is the app's own
+  // picture, as the page's HTML splash before it shows it: nothing over it.
+  function launching() { return !module || module.UTF8ToString(module._tw_web_screen()) === "Launch"; }
   function show() {
-    if (!free || isFullscreen()) {
+    if (!free || isFullscreen() || launching()) {
       box.hidden = true;
       return;
     }

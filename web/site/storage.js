@@ -1,10 +1,11 @@
 // The page's stores, in IndexedDB (database "tockwise"): the preferences,
-// one row a key, and the games, an append-only log of the game record's
+// one row a key, and the games, a log of the game record's
 // events (start, each entry, end, a result given later, a deletion), each
 // carrying its game's id. Every write is committed with strict durability
 // (the data is on disk when the commit completes), one queue for both, in
 // the order the app made them; a write is acknowledged only then. The
-// games log is read back whole before the app starts and replayed into it.
+// games log is read back whole before the app starts and replayed into it;
+// an ended game's events are then folded into one row.
 // Storage that is full, blocked or failing is said once (say), and the app
 // goes on; games' events are kept in order and tried again with the next.
 // Chosen over localStorage and SQLite over OPFS by the kill test
@@ -43,25 +44,23 @@ function tockwiseStorage(say) {
       });
     },
     // Every row of one object store, in key order; [] when it cannot be read.
+    // getAll and getAllKeys in one transaction (a cursor costs a task a row).
     rows(name) {
       if (!this.db) return Promise.resolve([]);
       return new Promise((resolve) => {
-        const out = [];
-        let cursor;
+        let keys, values, tx;
         try {
-          cursor = this.db.transaction(name, "readonly").objectStore(name).openCursor();
+          tx = this.db.transaction(name, "readonly");
+          const os = tx.objectStore(name);
+          os.getAllKeys().onsuccess = (e) => { keys = e.target.result; };
+          os.getAll().onsuccess = (e) => { values = e.target.result; };
         } catch (e) {
           this.unavailable(e && e.name);
-          resolve(out);
+          resolve([]);
           return;
         }
-        cursor.onsuccess = () => {
-          const c = cursor.result;
-          if (!c) return resolve(out);
-          out.push([c.key, c.value]);
-          c.continue();
-        };
-        cursor.onerror = () => { this.unavailable(cursor.error && cursor.error.name); resolve(out); };
+        tx.oncomplete = () => resolve(keys.map((k, i) => [k, values[i]]));
+        tx.onerror = tx.onabort = () => { this.unavailable(tx.error && tx.error.name); resolve([]); };
       });
     },
     readAll() {
@@ -135,14 +134,24 @@ function tockwiseStorage(say) {
       this.onTrouble(why);
     },
     // The stored log, handed to the app in order: `to` has start, entry,
-    // end and remove, as tw_web_game_* take them. Events from before games
-    // carried their id belong to the last start before them.
+    // entries (a folded game's, at once), end and remove, as tw_web_game_* take them. Events from before games
+    // carried their id belong to the last start before them. Then each
+    // ended game whose events are apart is folded into one row (fold()).
     async replay(to) {
+      const began = performance.now();
       let legacy = 0, maxId = 0;
       const rows = await store.rows("games");
       this.stored = rows.length;
+      this.readMs = performance.now() - began;  // of replayMs, the reading
+      const model = new Map();  // id -> what the log says of that game, and its rows' keys
+      const of = (id) => {
+        if (!model.has(id)) model.set(id, { keys: [], start: null, entries: [], end: null, removed: false, folded: 0 });
+        return model.get(id);
+      };
+      const n = (v) => Number(v) || 0;
+      const s = (v) => (typeof v === "string" ? v : "");
       for (const [, e] of rows) if (e && e.game > maxId) maxId = e.game;
-      for (const [, e] of rows) {
+      for (const [key, e] of rows) {
         if (!e || typeof e !== "object") continue;
         let id = e.game;
         if (!id) {
@@ -150,16 +159,67 @@ function tockwiseStorage(say) {
           id = legacy;
         }
         if (!id) continue;
-        const n = (v) => Number(v) || 0;
-        const s = (v) => (typeof v === "string" ? v : "");
-        if (e.event === "start") to.start(id, n(e.startedMs || e.at), s(e.type), s(e.control), s(e.white), s(e.black));
-        else if (e.event === "press" || e.event === "flag" || e.event === "correction")
-          to.entry(id, e.event, n(e.side), n(e.ply), n(e.usedMs), n(e.clockMs), n(e.addedMs), n(e.periods),
-                   n(e.movesLeft), n(e.clockBeforeMs), n(e.movesBefore), n(e.movesAfter));
-        else if (e.event === "end") to.end(id, s(e.result), s(e.reason));
-        else if (e.event === "remove") to.remove(id);
+        const g = of(id);
+        g.keys.push(key);
+        if (e.event === "start" || e.event === "game") {
+          g.start = [n(e.startedMs || e.at), s(e.type), s(e.control), s(e.white), s(e.black)];
+          to.start(id, ...g.start);
+        }
+        if (e.event === "game") {
+          g.folded++;
+          g.entries = (Array.isArray(e.entries) ? e.entries : []).filter((x) => Array.isArray(x))
+            .map((x) => [s(x[0]), ...x.slice(1, 11).map(n)]);
+          to.entries(id, g.entries);
+        } else if (e.event === "press" || e.event === "flag" || e.event === "correction") {
+          const entry = [e.event, n(e.side), n(e.ply), n(e.usedMs), n(e.clockMs), n(e.addedMs), n(e.periods),
+                         n(e.movesLeft), n(e.clockBeforeMs), n(e.movesBefore), n(e.movesAfter)];
+          g.entries.push(entry);
+          to.entry(id, ...entry);
+        }
+        if (e.event === "end" || (e.event === "game" && e.result)) {
+          g.end = [s(e.result), s(e.reason)];
+          to.end(id, ...g.end);
+        } else if (e.event === "remove") {
+          g.removed = true;
+          to.remove(id);
+        }
       }
+      this.replayMs = performance.now() - began;  // bench/web/history_load.js reads it
+      this.folded = this.fold(model, rows.map(([key]) => key));  // resolves once committed
       return rows.length;
+    },
+    // An ended game's events, one row a press, are folded into one row with
+    // its entries as arrays (reading the log back is then many times
+    // faster); a deleted game keeps only its deletion (its id stays taken).
+    // One transaction, committed durably before any later write: the log
+    // holds either the rows or the fold, never neither. A game not ended is
+    // left as it is.
+    fold(model, keys) {
+      const drop = new Set(), add = [];
+      for (const [id, g] of model) {
+        if (g.removed) {
+          for (const key of g.keys.slice(0, -1)) drop.add(key);  // the last row is its deletion
+        } else if (g.end && g.start && !(g.folded === 1 && g.keys.length === 1)) {
+          for (const key of g.keys) drop.add(key);
+          const [startedMs, type, control, white, black] = g.start;
+          add.push({ event: "game", game: id, startedMs, type, control, white, black, result: g.end[0], reason: g.end[1],
+                     entries: g.entries });
+        }
+      }
+      if (!drop.size && !add.length) return Promise.resolve(true);
+      // Dropped as runs of neighbouring rows (a game's rows lie together):
+      // one range a run, not a delete a row.
+      const runs = [];
+      for (let i = 0; i < keys.length; ++i) {
+        if (!drop.has(keys[i])) continue;
+        const from = keys[i];
+        while (i + 1 < keys.length && drop.has(keys[i + 1])) ++i;
+        runs.push(IDBKeyRange.bound(from, keys[i]));
+      }
+      return store.write("games", (log) => {
+        for (const run of runs) log.delete(run);
+        for (const row of add) log.add(row);
+      });
     },
   };
 

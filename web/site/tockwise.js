@@ -421,6 +421,18 @@
         app.ccall("tw_web_game_start", null, [N, N, S, S, S, S], [id, at, type, control, white, black]),
       entry: (id, kind, ...numbers) =>
         app.ccall("tw_web_game_entry", null, [N, S, N, N, N, N, N, N, N, N, N, N], [id, kind, ...numbers]),
+      entries: (id, list) => {
+        // One call a game: its entries as rows of 11 doubles in the module's memory.
+        const kinds = { press: 0, flag: 1, correction: 2 };
+        const ptr = app._malloc(list.length * 11 * 8 || 8);
+        const rows = app.HEAPF64.subarray(ptr >> 3, (ptr >> 3) + list.length * 11);
+        list.forEach((e, i) => {
+          rows[i * 11] = e[0] in kinds ? kinds[e[0]] : -1;
+          for (let k = 1; k < 11; ++k) rows[i * 11 + k] = e[k];
+        });
+        app._tw_web_game_entries(id, ptr, list.length);
+        app._free(ptr);
+      },
       end: (id, result, reason) => app.ccall("tw_web_game_end", null, [N, S, S], [id, result, reason]),
       remove: (id) => app._tw_web_game_remove(id),
     });

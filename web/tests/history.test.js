@@ -2,8 +2,9 @@
 // touch with known timestamps and the page reloaded in the middle of it, a
 // 3 s game ended on White's flag, then after each reload History lists what
 // was stored (newest first, the unfinished one as interrupted) and the review
-// opens with the charged times, and its CSV export downloads; a game deleted
-// stays deleted after a reload.
+// opens with the charged times, and its CSV export downloads; an ended game
+// folded into one row reads back the same; a game deleted stays deleted
+// after a reload.
 // A store that fills up during a game.
 //   node history.test.js SITE_DIR [SCREENSHOT_DIR]
 "use strict";
@@ -108,15 +109,23 @@ async function fullWhilePlaying() {
     await app.shot(`${shots}/phone-record-not-saved.png`);
     assert.equal(await app.page.evaluate(() => window.tockwise.games.committed), 0, "nothing acknowledged");
     await app.page.evaluate(() => { window.gamesFull = false; });
-    await app.sleepUntil(t0 + 3.75);
-    await app.touch({ handler: "tournamentmanager.OnPlayer1Click" }, t0 + 3.75);
+    // White's next press a whole number of seconds and 0.775 s after the
+    // start, far enough ahead to be sent on time; its time and White's clock
+    // then end in 75 ms, clear of a tenth's edge (the µs of the stamps may
+    // tip a time on an edge to the tenth below).
+    const whole = Math.ceil(Date.now() / 1000 + 0.5 - t0 - 0.775);
+    const at = t0 + whole + 0.775;
+    await app.sleepUntil(at);
+    await app.touch({ handler: "tournamentmanager.OnPlayer1Click" }, at);
+    const used = whole * 1000 + 775 - 2500;  // since Black's press at 2.5 s
+    const think = (ms) => `${Math.floor(ms / 60000)}:${String(Math.floor(ms / 1000) % 60).padStart(2, "0")}.${Math.floor(ms / 100) % 10}`;
     await app.waitFor(() => app.page.evaluate(() => window.tockwise.games.committed === 4), "the waiting events written");
     await app.waitFor(() => !app.items().some((i) => i.name === "RecordTrouble" && i.text), "the trouble line gone");
     await app.reload();
     await openHistory(app);
     await app.tap({ handler: "historymanager.OnOpen1Click" });
     await app.waitFor(async () => (await app.screen()) === "GameReview" && table(app).length >= 2, "the review");
-    assert.deepEqual(table(app), [["1", "0:01.2", "2:58.7", "0:01.2", "2:58.7"], ["2", "0:01.2", "2:57.5"]]);
+    assert.deepEqual(table(app), [["1", "0:01.2", "2:58.7", "0:01.2", "2:58.7"], ["2", think(used), think(178750 - used)]]);
   } finally {
     await app.close();
   }
@@ -188,6 +197,19 @@ async function fullWhilePlaying() {
                       "the flag in the review's notes");
     await app.tap({ handler: "reviewmanager.OnBackClick" });
 
+    // That start folded the ended game's rows into one; the next reads it back the same.
+    const rowsOf = (game) => app.page.evaluate((id) => window.tockwise.store.rows("games")
+      .then((rows) => rows.map(([, e]) => e).filter((e) => e.game === id).map((e) => e.event)), game);
+    await app.waitFor(async () => (await rowsOf(2)).join() === "game", "the flag game folded into one row");
+    assert.deepEqual(await rowsOf(1), ["start", "press", "press", "press"], "the unfinished game is left as it is");
+    await app.reload();
+    await openHistory(app);
+    assert.deepEqual(rows(app).map((r) => r[0]), ["White Player vs Black Player   0-1", "White Player vs Black Player   *"]);
+    await app.tap({ handler: "historymanager.OnOpen1Click" });
+    await app.waitFor(() => app.items().some((i) => i.name === "Notes" && /flag fell on move 1 after 0:03\.0/.test(i.text)),
+                      "the flag read back from the folded row");
+    await app.tap({ handler: "reviewmanager.OnBackClick" });
+
     // The flag game deleted: gone after a reload too; the other one stays.
     await app.waitFor(async () => (await app.screen()) === "GameHistory", "the history again");
     await app.tap({ handler: "historymanager.OnDelete1Click" });
@@ -197,6 +219,8 @@ async function fullWhilePlaying() {
     await app.reload();
     await openHistory(app);
     assert.deepEqual(rows(app).map((r) => r[0]), ["White Player vs Black Player   *"]);
+    // Of the deleted game only its deletion is left (its id stays taken).
+    await app.waitFor(async () => (await rowsOf(2)).join() === "remove", "the deleted game's rows dropped");
     console.log("history: a game left in the middle and a flagged game read back after reloads, reviewed with " +
                 "their times, a CSV downloaded; a deletion kept; a full store said on the game screen, its waiting moves kept");
   } finally {

@@ -1,6 +1,6 @@
 // The running clocks' figures are painted on small canvases of their own
 // laid over the screen's canvas, so a shown second leaves the big canvas
-// alone. What the browser composes must be, pixel for pixel, what the one
+// alone, and of those only the figures that changed. What the browser composes must be, pixel for pixel, what the one
 // canvas shows when the whole scene is painted on it: with a clock running,
 // with a panel drawn over the clocks, after the screen turns; and
 // the share's capture must see the layers too.
@@ -24,15 +24,25 @@ async function composedAgainstOneCanvas(app) {
   for (let attempt = 0; attempt < 6; ++attempt) {
     const before = await scene(app);
     const frames = await app.frames();
+    // The page's own controls (full screen, vibration) lie over the canvas
+    // where it is clear: out of the picture for the comparison.
+    const controls = (shown) => app.page.evaluate((on) => {
+      const box = document.getElementById("page-controls");
+      if (box) box.style.visibility = on ? "" : "hidden";
+    }, shown);
+    await controls(false);
     const shot = { data: await app.page.screenshot({ encoding: "base64" }) };
+    await controls(true);
     const capture = await app.page.evaluate(() => {
       const { w, h, data } = window.tockwise.screenPixels();
-      return { w, h, sum: data.reduce((a, v, i) => a + v * ((i % 7) + 1), 0) };
+      let hash = 0;
+      for (let i = 0; i < data.length; i++) hash = (Math.imul(hash, 31) + data[i]) | 0;
+      return { w, h, hash };
     });
     await app.page.evaluate(() => window.tockwise.useLayers(false));
     await app.waitFor(async () => (await app.frames()) > frames, "the whole repaint");
     const after = await scene(app);
-    const result = await app.page.evaluate(async (png, captureSum) => {
+    const result = await app.page.evaluate(async (png, captureHash) => {
       const image = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob());
       const screen = document.getElementById("screen");
       const copy = new OffscreenCanvas(image.width, image.height).getContext("2d");
@@ -48,10 +58,11 @@ async function composedAgainstOneCanvas(app) {
           ++differing;
         }
       }
-      const aloneSum = alone.reduce((a, v, i) => a + v * ((i % 7) + 1), 0);
+      let aloneHash = 0;
+      for (let i = 0; i < alone.length; i++) aloneHash = (Math.imul(aloneHash, 31) + alone[i]) | 0;
       return { shot: [image.width, image.height], canvas: [screen.width, screen.height], differing, box,
-               captureMatches: captureSum === aloneSum };
-    }, shot.data, capture.sum);
+               captureMatches: captureHash === aloneHash };
+    }, shot.data, capture.hash);
     await app.page.evaluate(() => window.tockwise.useLayers(true));
     if (before === after && (await app.frames()) <= frames + 2) return result;
     await pause(200);
@@ -85,9 +96,15 @@ async function layered(app, what) {
     // only, and the big canvas is left as it is.
     await layered(app, "phone");
     const p0 = await app.page.evaluate(() => window.tockwise.pixels());
+    const f0 = await app.frames();
     await pause(3200);
     const p1 = await app.page.evaluate(() => window.tockwise.pixels());
+    const ticks = (await app.frames()) - f0;
     assert.ok(p1.onLayers > p0.onLayers, "the seconds painted on a layer");
+    // Only the figures that changed (the last one or two of "29:57") and their neighbours.
+    const [layer] = await app.page.evaluate(() => window.tockwise.layers());
+    assert.ok((p1.onLayers - p0.onLayers) / ticks < 0.75 * layer.w * layer.h,
+              `${(p1.onLayers - p0.onLayers) / ticks} pixels a second of a ${layer.w} x ${layer.h} layer`);
     assert.equal(p1.all - p1.onLayers, p0.all - p0.onLayers, "the big canvas repainted while only a clock ticked");
     let d = await composedAgainstOneCanvas(app);
     assert.deepEqual(d.shot, d.canvas);

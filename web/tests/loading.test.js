@@ -1,7 +1,9 @@
 // The page's loading look: before the module runs, the page shows the launch
 // screen's logo panel as HTML, where and as the app draws it; the canvas's
 // first frame replaces it, which leaves nothing of it behind and moves
-// nothing on the page. (A module that fails to load: offline.test.js.)
+// nothing on the page; a first visit sends each file once, the service
+// worker's copy of the site included. (A module that fails to load:
+// offline.test.js.)
 //   node web/tests/loading.test.js SITE_DIR SHOTS_DIR   (web/tests/run.sh runs it)
 "use strict";
 const assert = require("node:assert/strict");
@@ -22,7 +24,10 @@ async function inkOf(browser, base64) {
       ctx.drawImage(bitmap, 0, 0);
       const d = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
       const kinds = { amber: { n: 0, box: [Infinity, Infinity, -1, -1] }, light: { n: 0, box: [Infinity, Infinity, -1, -1] } };
-      for (let i = 0; i < d.length; i += 4) {
+      // The panel's rows only (its picture from 30 % down, its caption to
+      // 68 %): the page's own controls sit in a corner above.
+      const [top, bottom] = [Math.floor(bitmap.height * 0.25), Math.ceil(bitmap.height * 0.72)];
+      for (let i = top * bitmap.width * 4; i < bottom * bitmap.width * 4; i += 4) {
         const [r, g, b] = [d[i], d[i + 1], d[i + 2]];
         const kind = r > 180 && g > 110 && g < 200 && b < 90 ? kinds.amber : r > 120 && g > 120 && b > 120 ? kinds.light : null;
         if (!kind) continue;
@@ -104,6 +109,29 @@ test("the HTML splash shows the app's logo panel until the first frame, then goe
       await context.close();
     }
     console.log("loading: the HTML splash is the app's logo panel (phone and tablet), gone at the first frame, no layout shift");
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+});
+
+test("a first visit sends each file once, the service worker's copy of the site included", async () => {
+  const server = new h.Server();
+  const browser = await h.launch();
+  try {
+    const page = await h.openPage(browser, await server.start());
+    await h.appStarted(page);
+    await h.offlineReady(page);
+    await new Promise((r) => setTimeout(r, 500));  // the last of the worker's copy
+    const bodies = new Map();
+    for (const [file, bytes] of server.sent) if (bytes > 0) bodies.set(file, (bodies.get(file) || 0) + 1);
+    assert.ok(bodies.get("/tockwise-web.wasm") >= 1 && bodies.size > 10, "the log of what was sent: " + JSON.stringify([...bodies]));
+    // The page came as "/", the worker asks for "index.html": another URL
+    // to the HTTP cache, half a kilobyte.
+    const again = [...bodies].filter(([file, n]) => n > 1 && file !== "/index.html").map(([file]) => file);
+    assert.deepEqual(again, [], "sent twice");
+    const total = server.sent.reduce((sum, [, bytes]) => sum + bytes, 0);
+    console.log(`loading: a first visit, ${bodies.size} files sent once each, ${(total / 1024).toFixed(0)} KB`);
   } finally {
     await browser.close();
     await server.stop();

@@ -69,6 +69,7 @@ async function check(device, viewport) {
   };
   try {
     await app.waitFor(() => app.find({ name: "EditText" }), "the name prompt", 15000);
+    assert.equal((await controls(app)).shown, false, `${device}: the page's controls over the launch screen`);
     await app.tap({ name: "EditText" });
     await app.page.keyboard.type("ola");
     await app.waitFor(() => app.find({ handler: "PreloadScript.onNextBtnNameClick" }), "the Next button");
@@ -133,9 +134,12 @@ async function check(device, viewport) {
       await app.waitFor(async () => (await fitted()).pixels[0] === viewport.height * dpr, "the canvas turned", 3000);
       f = await fitted();
       assert.deepEqual([f.css, f.pixels], [f.page, f.want], `${device} turned: the canvas ${JSON.stringify(f)}`);
-      const white = app.find({ handler: "tournamentmanager.OnPlayer1Click" });
-      const black = app.find({ handler: "tournamentmanager.OnPlayer2Click" });
-      assert.ok(white.x + white.w <= black.x && white.y === black.y, `${device} turned: the halves not side by side`);
+      // The layout follows at the next frame.
+      await app.waitFor(() => {
+        const white = app.find({ handler: "tournamentmanager.OnPlayer1Click" });
+        const black = app.find({ handler: "tournamentmanager.OnPlayer2Click" });
+        return white.x + white.w <= black.x && white.y === black.y && black.x + black.w <= viewport.height * dpr;
+      }, "the halves side by side", 3000);
     }
     await app.page.evaluate(() => document.exitFullscreen());  // as Escape or the back gesture does
     await app.page.waitForFunction(() => !document.fullscreenElement, { timeout: 5000 });

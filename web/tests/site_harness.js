@@ -26,15 +26,17 @@ class Server {
     this.root = root;
     this.port = 0;
     this.child = null;
+    this.sent = [];  // [path, body bytes] of each response (serve.js's log)
   }
   start() {
     return new Promise((resolve, reject) => {
       const child = spawn(process.execPath, [path.join(repo, "web/tools/serve.js"), this.root, String(this.port)],
-                          { stdio: ["ignore", "pipe", "inherit"] });
+                          { stdio: ["ignore", "pipe", "inherit"], env: { ...process.env, TOCKWISE_SERVE_LOG: "1" } });
       this.child = child;
       let out = "";
       child.stdout.on("data", (d) => {
         out += d;
+        for (const [, file, bytes] of String(d).matchAll(/^sent (\S+) (\d+)/gm)) this.sent.push([file, Number(bytes)]);
         const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(out);
         if (m) {
           this.port = Number(m[1]);

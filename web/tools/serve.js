@@ -1,7 +1,7 @@
 // Serves a static folder on 127.0.0.1 and prints the address. Sends the
 // cross-origin isolation headers (COOP/COEP), which give the page's event
-// timestamps 5 µs steps instead of 100 µs, and asks for revalidation so a
-// rebuilt site is seen at the next reload.
+// timestamps 5 µs steps instead of 100 µs, and asks for revalidation (with
+// an ETag) so a rebuilt site is seen at the next reload.
 // node serve.js FOLDER [PORT]   (PORT 0 or none: any free port)
 // With TOCKWISE_SERVE_LOG=1 it prints "sent PATH BYTES ENCODING" for each
 // response (the benches count what a visit transfers).
@@ -46,6 +46,17 @@ const server = http.createServer((req, res) => {
     const accepts = req.headers["accept-encoding"] || "";
     const encoding = /^(font|image)\//.test(headers["Content-Type"]) ? null
       : /\bbr\b/.test(accepts) ? "br" : /\bgzip\b/.test(accepts) ? "gzip" : null;
+    // A validator, as any static host sends: the service worker's copy of
+    // the site, asked for past the HTTP cache, then costs a 304 for each
+    // file the page has just fetched instead of the file again.
+    const stat = fs.statSync(full);
+    headers["ETag"] = `"${stat.size.toString(36)}-${Math.round(stat.mtimeMs).toString(36)}-${encoding || "identity"}"`;
+    if (req.headers["if-none-match"] === headers["ETag"]) {
+      res.writeHead(304, headers);
+      res.end();
+      if (logSent) console.log("sent " + file + " 0 not-modified");
+      return;
+    }
     if (encoding) {
       headers["Content-Encoding"] = encoding;
       headers["Vary"] = "Accept-Encoding";
@@ -62,7 +73,9 @@ function compressed(file, data, encoding) {
   try {
     if (fs.statSync(copy).mtimeMs >= fs.statSync(file).mtimeMs) return fs.readFileSync(copy);
   } catch (e) { /* no copy: made here */ }
-  return encoding === "br" ? zlib.brotliCompressSync(data) : zlib.gzipSync(data, { level: 9 });
+  // Quality 5: brotli's best (11) takes over a second for the module.
+  return encoding === "br" ? zlib.brotliCompressSync(data, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 5 } })
+    : zlib.gzipSync(data, { level: 9 });
 }
 server.listen(port, "127.0.0.1", () => {
   console.log("Tockwise is served at http://127.0.0.1:" + server.address().port + "/");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "backends/render/bidi_runs.h"
@@ -125,6 +126,49 @@ void SceneRenderer::draw(const std::vector<SDL_Rect>& regions) {
     drawnW_ = width_;
     drawnH_ = height_;
 }
+
+namespace {
+// The stretches, from the line's left, that the bytes [from, to) of `text`
+// cover as drawn: one per directional run they touch (a selection over
+// both directions is more than one piece).
+std::vector<std::pair<int, int>> selectionSpans(TTF_Font* font, const std::string& text, std::size_t from,
+                                                std::size_t to) {
+    std::vector<std::pair<int, int>> spans;
+    const VisualLine line = visualRuns(text);
+    int runLeft = 0;
+    for (const TextRun& run : line.runs) {
+        int w = 0, h = 0;
+        if (!measureLine(font, std::string_view(text).substr(run.begin, run.end - run.begin), w, h)) w = 0;
+        const std::size_t a = std::max(from, run.begin), b = std::min(to, run.end);
+        if (a < b) {
+            // An edge inside the run is where the caret stands there; the
+            // run's first byte is its leading edge (its right when it reads
+            // right to left).
+            auto edge = [&](std::size_t byte) {
+                if (byte == run.begin) return run.rtl ? runLeft + w : runLeft;
+                return caretX(font, text, byte);
+            };
+            const int xa = edge(a), xb = edge(b);
+            spans.emplace_back(std::min(xa, xb), std::max(xa, xb));
+        }
+        runLeft += w;
+    }
+    return spans;
+}
+// A field's text wider than the field, with the caret inside it: the view
+// over the whole line is scrolled to keep the caret in its middle. How far
+// from the line's left the view starts; nothing when the line fits, the
+// caret is at the end (the end then shows), or the text is too long to set
+// whole.
+constexpr std::size_t kScrolledFieldBytes = 1024;
+std::optional<int> fieldScroll(TTF_Font* font, const std::string& text, std::size_t caretAt, int innerW, int& lineW) {
+    int h = 0;
+    if (!font || caretAt >= text.size() || text.size() > kScrolledFieldBytes || !measureLine(font, text, lineW, h) ||
+        lineW <= innerW)
+        return std::nullopt;
+    return std::clamp(caretX(font, text, caretAt) - innerW / 2, 0, lineW - innerW);
+}
+}  // namespace
 
 ObjectId SceneRenderer::hitTest(int x, int y) const { return tw::hitTest(items_, x, y); }
 
@@ -366,21 +410,28 @@ std::optional<std::size_t> SceneRenderer::fieldOffsetAt(ObjectId field, int x) {
     for (const DrawItem& item : items_) {
         if (item.id != field || !item.object || !item.object->inputField) continue;
         const std::string& text = item.fieldText;
-        if (item.placeholder || item.turned || text != item.object->inputField->text || text.size() > 1024 ||
-            (hasRightToLeft(text) && visualRuns(text).rtl))
-            return std::nullopt;
+        if (item.placeholder || text != item.object->inputField->text || text.size() > 1024) return std::nullopt;
         const int pad = std::max(4, item.box.h / 5);
+        const int innerW = std::max(0, item.box.w - 2 * pad);
         const int px = std::max(6, static_cast<int>(std::lround(item.box.h * 0.42f)));
         TTF_Font* font = fonts_.font(px, false);
         int w = 0, h = 0;
-        if (!font || (measureLine(font, text, w, h) && w > item.box.w - 2 * pad)) return std::nullopt;
-        const int at = x - (item.box.x + pad);
+        const std::optional<int> scroll = fieldScroll(font, text, item.caretAt, innerW, w);
+        if (!scroll && (!font || !measureLine(font, text, w, h) || w > innerW)) return std::nullopt;
+        // As drawInput sets it: a right-to-left line against the right edge
+        // (or scrolled to the caret), a turned field read from the other side.
+        int at = x - (item.box.x + pad);
+        if (item.turned) at = innerW - at;
+        if (scroll) at += *scroll;
+        else if (hasRightToLeft(text) && visualRuns(text).rtl) at -= innerW - w;
+        std::vector<std::size_t> offsets = codePointStarts(text);
+        offsets.push_back(text.size());
         std::size_t best = 0;
-        int bestGap = std::abs(at);
-        for (std::size_t i : codePointStarts(text)) {
-            if (i == 0 || !measureLine(font, std::string_view(text).substr(0, i), w, h)) continue;
-            if (std::abs(at - w) < bestGap) {
-                bestGap = std::abs(at - w);
+        int bestGap = std::numeric_limits<int>::max();
+        for (std::size_t i : offsets) {
+            const int gap = std::abs(at - caretX(font, text, i));
+            if (gap < bestGap) {
+                bestGap = gap;
                 best = i;
             }
         }
@@ -408,26 +459,47 @@ void SceneRenderer::drawInput(const DrawItem& item, const SDL_Rect& clip) {
     SDL_RenderSetClipRect(renderer_, &innerClip);
     int textW = 0;
     std::optional<int> caretInText;  // the caret's x within the text, when not at its end
-    if (!shown.empty()) {
-        // One line: the end of a long text stays in view, where the caret is.
-        if (const TextureCache::Entry* c = fieldEnd(shown, px, innerW, placeholder ? muted : ink, item.turned)) {
-            textW = std::min(c->w, innerW);
-            // The whole text in view, left to right: the caret and the
-            // selection go where they are in it.
-            TTF_Font* font = fonts_.font(px, false);
-            auto xAt = [&](std::size_t byte) {
-                int w = 0, h = 0;
-                return byte == 0 || !measureLine(font, std::string_view(shown).substr(0, byte), w, h) ? 0 : w;
-            };
-            if (font && !rightToLeft && c->w <= innerW) {
-                if (item.caretAt != std::string::npos) caretInText = xAt(item.caretAt);
-                if (item.selectionEnd > item.selectionStart) {
-                    const int x0 = xAt(item.selectionStart), x1 = xAt(item.selectionEnd);
-                    SDL_Rect sel{inner.x + x0, box.y + (box.h - std::max(2, px)) / 2 - 1, x1 - x0,
+    TTF_Font* font = fonts_.font(px, false);
+    int lineW = 0;
+    const std::optional<int> scroll = placeholder ? std::nullopt
+                                                  : fieldScroll(font, shown, item.caretAt, innerW, lineW);
+    if (scroll) {
+        // The caret inside a line wider than the field: the part around it.
+        if (const TextureCache::Entry* c = fieldEnd(shown, px, lineW, ink, item.turned)) {
+            textW = innerW;
+            caretInText = caretX(font, shown, item.caretAt) - *scroll;
+            if (item.selectionEnd > item.selectionStart)
+                for (const auto& [x0, x1] : selectionSpans(font, shown, item.selectionStart, item.selectionEnd)) {
+                    SDL_Rect sel{inner.x + x0 - *scroll, box.y + (box.h - std::max(2, px)) / 2 - 1, x1 - x0,
                                  std::max(2, px) + 2};
                     if (item.turned) sel.x = inner.x + innerW - (sel.x - inner.x) - sel.w;
                     fill(sel, Color{colors_.caret.r, colors_.caret.g, colors_.caret.b, 90}, item.opacity);
                 }
+            // A turned texture holds its right at its left.
+            SDL_Rect src{item.turned ? std::max(0, c->w - *scroll - innerW) : *scroll, 0, std::min(innerW, c->w),
+                         c->h};
+            int offY = (box.h - c->h) / 2;
+            if (item.turned) offY = box.h - offY - c->h;
+            SDL_Rect dst{inner.x, box.y + offY, src.w, c->h};
+            copy(*c, &src, dst, item.opacity);
+        }
+    } else if (!shown.empty()) {
+        // One line: the end of a long text stays in view, where the caret is.
+        if (const TextureCache::Entry* c = fieldEnd(shown, px, innerW, placeholder ? muted : ink, item.turned)) {
+            textW = std::min(c->w, innerW);
+            // The whole text in view: the caret and the selection go where
+            // they are in it as it reads, right-to-left runs included (a
+            // right-to-left line is set against the field's right edge).
+            if (font && c->w <= innerW) {
+                const int textLeft = rightToLeft ? innerW - textW : 0;
+                if (item.caretAt != std::string::npos) caretInText = textLeft + caretX(font, shown, item.caretAt);
+                if (item.selectionEnd > item.selectionStart)
+                    for (const auto& [x0, x1] : selectionSpans(font, shown, item.selectionStart, item.selectionEnd)) {
+                        SDL_Rect sel{inner.x + textLeft + x0, box.y + (box.h - std::max(2, px)) / 2 - 1, x1 - x0,
+                                     std::max(2, px) + 2};
+                        if (item.turned) sel.x = inner.x + innerW - (sel.x - inner.x) - sel.w;
+                        fill(sel, Color{colors_.caret.r, colors_.caret.g, colors_.caret.b, 90}, item.opacity);
+                    }
             }
             // Where the text ends (the caret's side) shows: the right of a
             // left-to-right line, the left of a right-to-left one, which is

@@ -50,8 +50,9 @@ public:
     // beneath it; a child (caption, icon) hands the hit to its control.
     ObjectId hitTest(int x, int y) const;
     // Where a click at x puts the caret in a field of the last layout: a
-    // byte offset into its text, nearest the point, when its whole text
-    // shows left to right; nothing otherwise (the caret then goes to the end).
+    // byte offset into its text, nearest the point as the text reads (either
+    // direction, turned or not), when its whole text shows or it is scrolled
+    // to a caret inside it; nothing otherwise (the caret then goes to the end).
     std::optional<std::size_t> fieldOffsetAt(ObjectId field, int x);
 
     std::size_t cachedTextures() const { return cache_.size(); }

@@ -55,6 +55,8 @@ BrowserGameStore::BrowserGameStore(Sink sink) : sink_(sink ? sink : toPage) {}
 void BrowserGameStore::send(const std::string& json) const { sink_(json); }
 
 record::Game* BrowserGameStore::find(std::int64_t id) {
+    // The newest first: it takes the presses and most of what is read back.
+    if (!games_.empty() && games_.back().id == id) return &games_.back();
     for (record::Game& g : games_)
         if (g.id == id) return &g;
     return nullptr;
@@ -74,7 +76,10 @@ void BrowserGameStore::loadStart(std::int64_t id, std::int64_t startedUnixMs, co
     g.black = start.black;
     g.result = "*";
     g.reason = "interrupted";  // until its end is read
-    games_.push_back(std::move(g));
+    // In the order of their ids, which is the order they began: the page
+    // folds an ended game's events into one row at the log's end.
+    auto at = std::find_if(games_.begin(), games_.end(), [id](const record::Game& o) { return o.id > id; });
+    games_.insert(at, std::move(g));
 }
 
 void BrowserGameStore::loadEntry(std::int64_t id, const record::Press& press) {

@@ -35,7 +35,8 @@ public:
     using Sink = void (*)(const std::string& json);
     explicit BrowserGameStore(Sink sink = nullptr);
 
-    // Read back at start, in the order the events were stored.
+    // Read back at start, in the order the events were stored; the games
+    // are kept in the order of their ids.
     void loadStart(std::int64_t id, std::int64_t startedUnixMs, const RecordedStart& start);
     void loadEntry(std::int64_t id, const record::Press& press);
     void loadEnd(std::int64_t id, const std::string& result, const std::string& reason);

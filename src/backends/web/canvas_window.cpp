@@ -62,7 +62,10 @@ void CanvasWindow::draw(Engine& engine) {
     std::vector<SDL_Rect> regions;
     const bool whole = wholeNeeded_;
     if (whole) regions.push_back(SDL_Rect{0, 0, width_, height_});
-    else regions = damageRegions(items_, drawn_, width_, height_);
+    else
+        regions = damageRegions(items_, drawn_, width_, height_, [this](const DrawItem& now, const DrawItem& before) {
+            return changedFigures(now, before);
+        });
     wholeNeeded_ = false;
     const TickLayers::Plan plan = layers_.plan(items_, drawn_, regions, whole);
     for (int slot : plan.changedSlots) {
@@ -93,6 +96,55 @@ void CanvasWindow::draw(Engine& engine) {
     if (target != -1) tw_js_target(-1);
     drawn_.clear();
     for (const DrawItem& item : items_) drawn_[item.id] = item;
+}
+
+std::optional<SDL_Rect> CanvasWindow::changedFigures(const DrawItem& now, const DrawItem& before) {
+    const Object* o = now.object;
+    if (!o || !o->label || o->inputField || o->chart || now.text == before.text) return std::nullopt;
+    const SDL_Rect& box = now.box;
+    if (box.x != before.box.x || box.y != before.box.y || box.w != before.box.w || box.h != before.box.h)
+        return std::nullopt;
+    // Nothing but the text changed, and in it only digits for digits: in the
+    // app's font they are all of one advance, so every other glyph stays put.
+    if (now.text.size() != before.text.size()) return std::nullopt;
+    std::size_t first = now.text.size(), last = 0;
+    for (std::size_t i = 0; i < now.text.size(); ++i) {
+        const char a = now.text[i], b = before.text[i];
+        if (static_cast<unsigned char>(a) >= 0x80 || a == '\n') return std::nullopt;
+        if (a == b) continue;
+        if (a < '0' || a > '9' || b < '0' || b > '9') return std::nullopt;
+        first = std::min(first, i);
+        last = i;
+    }
+    DrawItem probe = now;
+    probe.text = before.text;
+    if (itemDigest(probe) != before.digest) return std::nullopt;
+    const Label& label = *o->label;
+    const int px = static_cast<int>(std::lround(label.size * box.h));
+    if (px < 4) return std::nullopt;
+    const TextFit fit = fitLine(measure_, now.text, px, label.bold, box.w, box.h);
+    const TextFit old = fitLine(measure_, before.text, px, label.bold, box.w, box.h);
+    if (fit.text != now.text || old.text != before.text || fit.px != old.px || fit.w != old.w || fit.h != old.h)
+        return std::nullopt;
+    // With a glyph more on either side: the browser shapes a glyph with its
+    // neighbours, and one beside a changed figure may come out a shade apart.
+    const std::size_t from = first > 0 ? first - 1 : 0, to = std::min(now.text.size(), last + 2);
+    int left = 0, right = 0, h = 0;
+    if (from > 0) measure_.measure(now.text.substr(0, from), fit.px, label.bold, left, h);
+    measure_.measure(now.text.substr(0, to), fit.px, label.bold, right, h);
+    // Room for the measures' rounding and the glyphs' ink past their advance.
+    const int margin = fit.px / 6 + 2;
+    const SDL_Rect at = linePlace(now, fit.w, fit.h);
+    int x0 = at.x + left - margin, x1 = at.x + right + margin;
+    if (now.turned) {
+        const int mirrored0 = at.x + fit.w - (x1 - at.x), mirrored1 = at.x + fit.w - (x0 - at.x);
+        x0 = mirrored0;
+        x1 = mirrored1;
+    }
+    const SDL_Rect span{x0, box.y, x1 - x0, box.h};
+    SDL_Rect inBox;
+    if (!SDL_IntersectRect(&span, &box, &inBox)) return std::nullopt;
+    return inBox;
 }
 
 void CanvasWindow::setLayers(bool on) {

@@ -4,7 +4,10 @@
 // through Canvas 2D, at the device's pixel ratio. A label that keeps
 // changing in place (a running clock's figures) is painted on a small
 // canvas of its own laid over its box (tick_layers.h), so a shown second
-// does not hand the whole canvas to the browser's compositor. Pointers act as the
+// does not hand the whole canvas to the browser's compositor. When only
+// some figures of such a label change (digits of one width), only they are
+// repainted: a clock's figures are too big for the browser's glyph cache,
+// and each is drawn from its outline every time. Pointers act as the
 // desktop's do: a player's button on press-down, stamped with the event's
 // own time (and, when it takes the press now, the page told for a short
 // vibration: tw_js_touch_press); any other button on release over it.
@@ -84,6 +87,8 @@ private:
         bool over = true;
     };
     Object* liveObject(ObjectId id) const;
+    // A label's figures that changed in place, when nothing else of it did.
+    std::optional<SDL_Rect> changedFigures(const DrawItem& now, const DrawItem& before);
     void focus(ObjectId field);
     void paint(const DrawItem& item, const SDL_Rect& region);
     void paintImage(const DrawItem& item);

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <map>
+#include <set>
 
 #include "backends/render/scene_renderer.h"
 #include "engine/engine.h"
@@ -439,6 +441,185 @@ TEST(SceneRenderer, ASizeGroupSetsItsLabelsAtOneSize) {
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// A caret inside a field's text stands where it is as the text reads: in a
+// right-to-left name it goes from the right end leftwards, in a turned field
+// the other way about; and a click where it stands puts it there again.
+TEST(SceneRenderer, ACaretStandsWhereItIsInTextOfEitherDirection) {
+    struct Case {
+        const char* text;
+        bool turned;
+        int step;  // +1: each letter on, the caret is further right; -1: further left
+    };
+    const char* hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";  // two words
+    const Case cases[] = {
+        {"Magnus Carlsen", false, +1}, {hebrew, false, -1}, {"Magnus Carlsen", true, -1}, {hebrew, true, +1}};
+    constexpr int kW = 400, kH = 60;
+    constexpr Color kCaret = SceneColors{}.caret;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.turned ? ", turned" : ""));
+        Engine engine{Services{}};
+        Object* field = nullptr;
+        engine.registerScreen("S", [&](Engine&, Object& screen) {
+            screen.turned = c.turned;
+            field = &screen.addChild("Field");
+            field->rect = {0, 0, 1, 1};
+            field->inputField = InputField{c.text, "Name", 0, {}};
+        });
+        engine.loadScreenNow("S");
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        {
+            SceneRenderer scene(renderer, noPictures());
+            const std::string text = c.text;
+            int last = c.step > 0 ? -1 : kW;
+            for (std::size_t at = 0; at < text.size(); ++at) {
+                if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;  // inside a letter
+                DrawState state;
+                state.focused = field->id();
+                state.caret = at;
+                scene.layout(engine, kW, kH, state);
+                scene.draw(scene.damage(true));
+                // The caret's column: the first in the caret's own colour.
+                int x = -1;
+                const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
+                const std::uint32_t want = (std::uint32_t(kCaret.r) << 16) | (kCaret.g << 8) | kCaret.b;
+                for (int col = 0; col < kW && x < 0; ++col)
+                    if ((p[(kH / 2) * surface->pitch / 4 + col] & 0xFFFFFF) == want) x = col;
+                ASSERT_GE(x, 0) << "no caret drawn at byte " << at;
+                EXPECT_TRUE(c.step > 0 ? x > last : x < last)
+                    << "byte " << at << " at x " << x << ", before " << last;
+                last = x;
+                EXPECT_EQ(scene.fieldOffsetAt(field->id(), x + 1).value_or(9999), at) << "a click at x " << x;
+            }
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+}
+
+// A selection covers the letters selected as the line reads them: the first
+// word of a right-to-left name is its right part.
+TEST(SceneRenderer, ASelectionCoversItsLettersInEitherDirection) {
+    struct Case {
+        const char* text;
+        std::size_t firstWordEnd;
+        bool onTheRight;
+    };
+    const Case cases[] = {{"Magnus Carlsen", 6, false},
+                          {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D", 8, true}};
+    constexpr int kW = 400, kH = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Engine engine{Services{}};
+        Object* field = nullptr;
+        engine.registerScreen("S", [&](Engine&, Object& screen) {
+            field = &screen.addChild("Field");
+            field->rect = {0, 0, 1, 1};
+            field->inputField = InputField{c.text, "Name", 0, {}};
+        });
+        engine.loadScreenNow("S");
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        {
+            SceneRenderer scene(renderer, noPictures());
+            auto draw = [&](std::size_t from, std::size_t to) {
+                DrawState state;
+                state.focused = field->id();
+                state.selectionStart = from;
+                state.selectionEnd = to;
+                scene.layout(engine, kW, kH, state);
+                scene.draw(scene.damage(true));
+                const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
+                return std::vector<std::uint32_t>(p, p + kH * surface->pitch / 4);
+            };
+            const std::vector<std::uint32_t> plain = draw(0, 0), whole = draw(0, std::strlen(c.text)),
+                                             word = draw(0, c.firstWordEnd);
+            // The columns a selection tints: where the frame differs from the plain one.
+            auto tinted = [&](const std::vector<std::uint32_t>& shot) {
+                std::pair<int, int> span{kW, -1};
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x)
+                        if (shot[y * surface->pitch / 4 + x] != plain[y * surface->pitch / 4 + x])
+                            span = {std::min(span.first, x), std::max(span.second, x)};
+                return span;
+            };
+            const auto all = tinted(whole), first = tinted(word);
+            ASSERT_LT(all.first, all.second) << "the whole text selected shows";
+            ASSERT_LT(first.first, first.second) << "the first word selected shows";
+            const int middle = (all.first + all.second) / 2;
+            if (c.onTheRight) {
+                EXPECT_GT(first.first, middle);
+                EXPECT_NEAR(first.second, all.second, 2);
+            } else {
+                EXPECT_LT(first.second, middle);
+                EXPECT_NEAR(first.first, all.first, 2);
+            }
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+}
+
+// A caret inside a text wider than its field is in view, the text scrolled
+// around it (the start shows while the caret is near it), in either
+// direction and turned; a click where it stands puts it there again.
+TEST(SceneRenderer, ACaretInsideALongTextStaysInView) {
+    const char* hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D ";
+    std::string rtl;
+    for (int i = 0; i < 4; ++i) rtl += hebrew;
+    struct Case {
+        std::string text;
+        bool turned;
+    };
+    const Case cases[] = {
+        {"Magnus Carlsen and Hikaru Nakamura", false}, {"Magnus Carlsen and Hikaru Nakamura", true}, {rtl, false}};
+    constexpr int kW = 160, kH = 40;
+    constexpr Color kCaret = SceneColors{}.caret;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + (c.turned ? ", turned" : ""));
+        Engine engine{Services{}};
+        Object* field = nullptr;
+        engine.registerScreen("S", [&](Engine&, Object& screen) {
+            screen.turned = c.turned;
+            field = &screen.addChild("Field");
+            field->rect = {0, 0, 1, 1};
+            field->inputField = InputField{c.text, "Name", 0, {}};
+        });
+        engine.loadScreenNow("S");
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        {
+            SceneRenderer scene(renderer, noPictures());
+            std::set<std::vector<std::uint32_t>> views;
+            for (std::size_t at = 0; at < c.text.size(); ++at) {
+                if ((static_cast<unsigned char>(c.text[at]) & 0xC0) == 0x80) continue;
+                DrawState state;
+                state.focused = field->id();
+                state.caret = at;
+                scene.layout(engine, kW, kH, state);
+                scene.draw(scene.damage(true));
+                const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
+                const std::uint32_t want = (std::uint32_t(kCaret.r) << 16) | (kCaret.g << 8) | kCaret.b;
+                int x = -1;
+                for (int col = 0; col < kW && x < 0; ++col)
+                    if ((p[(kH / 2) * surface->pitch / 4 + col] & 0xFFFFFF) == want) x = col;
+                ASSERT_GE(x, 0) << "no caret drawn at byte " << at;
+                EXPECT_EQ(scene.fieldOffsetAt(field->id(), x + 1).value_or(9999), at) << "a click at x " << x;
+                views.insert(std::vector<std::uint32_t>(p, p + kH * surface->pitch / 4));
+            }
+            EXPECT_GT(views.size(), 10u) << "the text scrolls with the caret";
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
 }
 
 }  // namespace
