@@ -4,7 +4,8 @@
 // each one's renderer processes (every thread: CDP SystemInfo's cpuTime)
 // are read over the same window, so the ratio comes from one run on a
 // shared machine. With --against, a second build of the site runs in the
-// same windows (before and after a change, side by side).
+// same windows (before and after a change, side by side); the two take
+// turns at being opened first.
 // Each thread's time comes from /proc (schedstat, ns), summed by name over
 // the renderer processes, so what is left can be taken apart.
 // --music-off switches the menu's music off first (it plays by default,
@@ -94,8 +95,14 @@ function threadTable(named) {
 (async () => {
   const ratios = { after: [], before: [] };
   for (let pair = 1; pair <= pairs; ++pair) {
-    const pages = [["clock", await openClock(site)]];
-    if (against) pages.push(["against", await openClock(against)]);
+    // The app opened second pays 100-180 ms more on its thread-pool workers,
+    // whichever build it is, so the two builds take turns at opening first.
+    const againstFirst = against && pair % 2 === 0;
+    const pages = [];
+    if (againstFirst) pages.push(["against", await openClock(against)]);
+    pages.push(["clock", await openClock(site)]);
+    if (against && !againstFirst) pages.push(["against", await openClock(against)]);
+    pages.sort((a, b) => (a[0] === "clock" ? -1 : 1) - (b[0] === "clock" ? -1 : 1));
     pages.push(["floor", await openFloor()]);
     try {
       await new Promise((r) => setTimeout(r, 2000));  // settle
@@ -106,7 +113,7 @@ function threadTable(named) {
       const floor = used[used.length - 1][1].cpu;
       const line = used.map(([label, r, frames]) =>
         `${label} ${ms(r.cpu)} ms` + (label === "floor" ? "" : ` (${frames} frames, ${(r.cpu / floor).toFixed(2)}x)`));
-      console.log(`pair ${pair}, ${seconds} s: ` + line.join(", "));
+      console.log(`pair ${pair}, ${seconds} s${againstFirst ? " (against opened first)" : ""}: ` + line.join(", "));
       ratios.after.push(used[0][1].cpu / floor);
       if (against) ratios.before.push(used[1][1].cpu / floor);
       for (const [label, , frames] of used)
