@@ -79,13 +79,6 @@ function tockwiseDraw(canvas) {
   // more than copying its pixels.
   const glyphs = glyphImages(font, ascent);
   let useGlyphs = true;
-  // The clip in canvas pixels (null: none), and the ones it narrowed.
-  let clipBox = null;
-  const clips = [];
-  function intersect(a, b) {
-    const x = Math.max(a[0], b[0]), y = Math.max(a[1], b[1]);
-    return [x, y, Math.max(0, Math.min(a[0] + a[2], b[0] + b[2]) - x), Math.max(0, Math.min(a[1] + a[3], b[1] + b[3]) - y)];
-  }
 
   const host = {
     measureText(text, px, bold) {
@@ -115,17 +108,12 @@ function tockwiseDraw(canvas) {
       ctx.setTransform(1, 0, 0, 1, -l.x, -l.y);
     },
     clip(x, y, w, h) {
-      clips.push(clipBox);
-      clipBox = clipBox ? intersect(clipBox, [x, y, w, h]) : [x, y, w, h];
       ctx.save();
       ctx.beginPath();
       ctx.rect(x, y, w, h);
       ctx.clip();
     },
-    unclip() {
-      clipBox = clips.pop() || null;
-      ctx.restore();
-    },
+    unclip() { ctx.restore(); },
     fillRect(x, y, w, h, rgba, opacity) {
       ctx.fillStyle = colour(rgba, opacity);
       ctx.fillRect(x, y, w, h);
@@ -137,7 +125,7 @@ function tockwiseDraw(canvas) {
       ctx.fill();
     },
     drawText(text, px, bold, x, y, w, h, rgba, opacity, turned) {
-      if (useGlyphs && glyphs.draw(ctx, clipBox, text, px, bold, x, y, w, h, rgba, opacity, turned)) return;
+      if (useGlyphs && glyphs.draw(ctx, text, px, bold, x, y, w, h, rgba, opacity, turned)) return;
       ctx.font = font(px, bold);
       ctx.fillStyle = colour(rgba, opacity);
       ctx.textBaseline = "alphabetic";
@@ -326,9 +314,8 @@ function glyphImages(font, ascent) {
 
   return {
     // Draws `text` as drawText would, on `ctx` whose transform is a whole
-    // pixel translation, within `clip` (canvas pixels, or null); false when
-    // this text is not for glyph images.
-    draw(ctx, clip, text, px, bold, x, y, w, h, rgba, opacity, turned) {
+    // pixel translation; false when this text is not for glyph images.
+    draw(ctx, text, px, bold, x, y, w, h, rgba, opacity, turned) {
       if (px < kMinPx || !figures.test(text)) return false;
       const t = ctx.getTransform();
       if (t.a !== 1 || t.b !== 0 || t.c !== 0 || t.d !== 1 || t.e % 1 !== 0 || t.f % 1 !== 0) return false;
@@ -350,14 +337,8 @@ function glyphImages(font, ascent) {
           }
           const wx = Math.floor(ox), wy = Math.floor(oy);
           const g = image(f, fill, ch, turned, ox - wx, oy - wy);
-          const gx = wx - g.left, gy = wy - g.up;
-          // A glyph the clip leaves out is not drawn at all (a tick clips
-          // to the figures that changed).
-          if (!clip || (gx < clip[0] + clip[2] && gx + g.canvas.width > clip[0] &&
-                        gy < clip[1] + clip[3] && gy + g.canvas.height > clip[1])) {
-            ctx.drawImage(g.canvas, gx, gy);
-            ++drawn;
-          }
+          ctx.drawImage(g.canvas, wx - g.left, wy - g.up);
+          ++drawn;
         }
         along += a;
       }
