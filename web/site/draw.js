@@ -74,12 +74,6 @@ function tockwiseDraw(canvas) {
     return fontMetrics[key];
   }
 
-  // Big figures (a running clock's) from glyph images kept once: filling a
-  // glyph of a few hundred pixels from its outline each second costs far
-  // more than copying its pixels.
-  const glyphs = glyphImages(font, ascent);
-  let useGlyphs = true;
-
   const host = {
     measureText(text, px, bold) {
       main.font = font(px, bold);
@@ -125,7 +119,6 @@ function tockwiseDraw(canvas) {
       ctx.fill();
     },
     drawText(text, px, bold, x, y, w, h, rgba, opacity, turned) {
-      if (useGlyphs && glyphs.draw(ctx, text, px, bold, x, y, w, h, rgba, opacity, turned)) return;
       ctx.font = font(px, bold);
       ctx.fillStyle = colour(rgba, opacity);
       ctx.textBaseline = "alphabetic";
@@ -228,127 +221,10 @@ function tockwiseDraw(canvas) {
       canvas.style.width = window.innerWidth + "px";
       canvas.style.height = window.innerHeight + "px";
       for (let n = 0; n < layers.length; n++) if (layers[n]) host.layer(n, 0, 0, 0, 0);
-      glyphs.clear();
       return [w, h];
     },
     dpr: () => dpr,
-    // Big figures from kept glyph images (true) or filled from their
-    // outlines each time (false); the figures are then painted again.
-    useGlyphImages(on) { useGlyphs = on; },
-    glyphImages: () => glyphs.stats(),
     // The shown layers' boxes, in canvas pixels.
     layers: () => layers.filter((l) => l && l.box).map((l) => ({ x: l.box[0], y: l.box[1], w: l.box[2], h: l.box[3] })),
-  };
-}
-
-
-// Glyph images of big figures, each rendered once by the canvas itself at
-// the sub-pixel offset it is drawn at, then copied to whole pixels, so a
-// figure comes out as fillText puts it (up to the rounding of its edge's
-// alpha). Only digits and the clock's punctuation, which need no shaping
-// and are not kerned; anything else returns false and is filled as text.
-// Kept per font, colour, orientation and offset, within a pixel budget.
-function glyphImages(font, ascent) {
-  const kMinPx = 40;
-  const kBudget = 8 * 1024 * 1024;  // pixels kept, all images together
-  const figures = /^[0-9:.\- ]+$/;
-  let images = new Map();
-  let pixels = 0, made = 0, drawn = 0;
-  const advances = new Map();
-  const measurer = document.createElement("canvas").getContext("2d");
-
-  function advance(f, ch) {
-    const key = f + "|" + ch;
-    let a = advances.get(key);
-    if (a === undefined) {
-      measurer.font = f;
-      a = measurer.measureText(ch).width;
-      advances.set(key, a);
-    }
-    return a;
-  }
-
-  // The image of `ch` whose origin sits at (fx, fy) past a whole pixel, and
-  // where that whole pixel lies in it.
-  function image(f, fill, ch, turned, fx, fy) {
-    const key = f + "|" + fill + "|" + ch + "|" + (turned ? 1 : 0) + "|" + fx.toFixed(4) + "|" + fy.toFixed(4);
-    let g = images.get(key);
-    if (g) return g;
-    measurer.font = f;
-    const m = measurer.measureText(ch);
-    // Ink bounds about the origin, a pixel more on every side for the
-    // antialiased edge; turned, the ink lies on the origin's other side.
-    let left = Math.ceil(m.actualBoundingBoxLeft) + 2, right = Math.ceil(m.actualBoundingBoxRight) + 2;
-    let up = Math.ceil(m.actualBoundingBoxAscent) + 2, down = Math.ceil(m.actualBoundingBoxDescent) + 2;
-    if (turned) [left, right, up, down] = [right, left, down, up];
-    const w = left + right + 1, h = up + down + 1;
-    const c = document.createElement("canvas");
-    c.width = Math.max(1, w);
-    c.height = Math.max(1, h);
-    const g2 = c.getContext("2d");
-    g2.font = f;
-    g2.fillStyle = fill;
-    g2.textBaseline = "alphabetic";
-    if (turned) {
-      g2.translate(left + fx, up + fy);
-      g2.rotate(Math.PI);
-      g2.fillText(ch, 0, 0);
-    } else {
-      g2.fillText(ch, left + fx, up + fy);
-    }
-    if (pixels + w * h > kBudget) {
-      images = new Map();
-      pixels = 0;
-    }
-    g = { canvas: c, left, up };
-    images.set(key, g);
-    pixels += w * h;
-    ++made;
-    return g;
-  }
-
-  function colourOf(rgba, opacity) {
-    const a = ((rgba & 0xff) / 255) * Math.max(0, Math.min(1, opacity));
-    return "rgba(" + (rgba >>> 24) + "," + ((rgba >>> 16) & 0xff) + "," + ((rgba >>> 8) & 0xff) + "," + a + ")";
-  }
-
-  return {
-    // Draws `text` as drawText would, on `ctx` whose transform is a whole
-    // pixel translation; false when this text is not for glyph images.
-    draw(ctx, text, px, bold, x, y, w, h, rgba, opacity, turned) {
-      if (px < kMinPx || !figures.test(text)) return false;
-      const t = ctx.getTransform();
-      if (t.a !== 1 || t.b !== 0 || t.c !== 0 || t.d !== 1 || t.e % 1 !== 0 || t.f % 1 !== 0) return false;
-      const f = font(px, bold), fill = colourOf(rgba, opacity);
-      const up = ascent(px, bold);
-      // Where fillText puts each glyph's origin: along the baseline from x,
-      // or, turned half round about the box's centre, from its far side.
-      let along = 0;
-      for (const ch of text) {
-        const a = advance(f, ch);
-        if (ch !== " ") {
-          let ox, oy;
-          if (turned) {
-            ox = x + w / 2 - (-w / 2 + along);
-            oy = y + h / 2 - (-h / 2 + up);
-          } else {
-            ox = x + along;
-            oy = y + up;
-          }
-          const wx = Math.floor(ox), wy = Math.floor(oy);
-          const g = image(f, fill, ch, turned, ox - wx, oy - wy);
-          ctx.drawImage(g.canvas, wx - g.left, wy - g.up);
-          ++drawn;
-        }
-        along += a;
-      }
-      return true;
-    },
-    clear() {
-      images = new Map();
-      pixels = 0;
-      advances.clear();
-    },
-    stats: () => ({ images: images.size, pixels, made, drawn }),
   };
 }

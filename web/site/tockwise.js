@@ -457,9 +457,6 @@
       audio: () => ({ sounds: sound.ctx && sound.ctx.state, music: sound.musicCtx && sound.musicCtx.state }),
       // Everything on the one canvas (false) or the clocks' figures on layers.
       useLayers: (on) => { app._tw_web_layers(on ? 1 : 0); },
-      // Big figures from kept glyph images (true, as it starts) or filled as text.
-      useGlyphImages: (on) => draw.useGlyphImages(on),
-      glyphImages: () => draw.glyphImages(),
       pixels: () => ({ all: app._tw_web_pixels(0), onLayers: app._tw_web_pixels(1) }),
       screenPixels: () => {
         const [w, h] = [canvas.width, canvas.height];

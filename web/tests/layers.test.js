@@ -70,55 +70,6 @@ async function composedAgainstOneCanvas(app) {
   throw new Error("the scene kept changing between the screenshot and the repaint");
 }
 
-// The one canvas painted whole with the figures from glyph images, then
-// filled as text: how many pixels differ and by how much at most (of the
-// pixels where either shows a figure's ink). Tried again when a second went
-// by between the two.
-async function glyphsAgainstText(app) {
-  const wholeRepaint = async (glyphs) => {
-    const frames = await app.frames();
-    await app.page.evaluate((on) => { window.tockwise.useGlyphImages(on); window.tockwise.useLayers(false); }, glyphs);
-    await app.waitFor(async () => (await app.frames()) > frames, "the whole repaint");
-    await app.page.evaluate((on) => {
-      const screen = document.getElementById("screen");
-      window[on ? "fromImages" : "fromText"] = screen.getContext("2d").getImageData(0, 0, screen.width, screen.height).data;
-    }, glyphs);
-  };
-  try {
-    for (let attempt = 0; attempt < 6; ++attempt) {
-      const before = await scene(app);
-      await wholeRepaint(true);
-      const { images: kept } = await app.page.evaluate(() => window.tockwise.glyphImages());
-      await wholeRepaint(false);
-      if ((await scene(app)) !== before) continue;
-      const d = await app.page.evaluate(() => {
-        const images = window.fromImages, text = window.fromText;
-        const width = document.getElementById("screen").width;
-        let differing = 0, worst = 0, inked = 0, box = null;
-        for (let i = 0; i < text.length; i += 4) {
-          let most = 0;
-          for (let k = 0; k < 3; k++) most = Math.max(most, Math.abs(images[i + k] - text[i + k]));
-          if (most > 0) {
-            const x = (i / 4) % width, y = Math.floor(i / 4 / width);
-            box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)] : [x, y, x, y];
-            ++differing;
-            worst = Math.max(worst, most);
-          }
-          // Ink, or any edge: a pixel unlike its left neighbour in the text picture.
-          if (i > 0 && text[i] !== text[i - 4]) ++inked;
-        }
-        delete window.fromImages;
-        delete window.fromText;
-        return { differing, worst, inked, box };
-      });
-      return { images: kept, ...d };
-    }
-    throw new Error("the scene kept changing between the two repaints");
-  } finally {
-    await app.page.evaluate(() => { window.tockwise.useGlyphImages(true); window.tockwise.useLayers(true); });
-  }
-}
-
 async function layered(app, what) {
   await app.waitFor(async () => (await app.page.evaluate(() => window.tockwise.layers())).length > 0,
                     `a layer over the running clock (${what})`, 6000);
@@ -159,15 +110,6 @@ async function layered(app, what) {
     assert.deepEqual(d.shot, d.canvas);
     assert.equal(d.differing, 0, `running: ${d.differing} pixels differ, within ${d.box}`);
     assert.ok(d.captureMatches, "the capture is the composed screen");
-
-    // The figures come from kept glyph images; they must be what the canvas
-    // fills from the outlines, but for the rounding of an edge's alpha.
-    d = await glyphsAgainstText(app);
-    console.log(`glyph images: ${d.images} kept; ${d.differing} of ${d.inked} edge pixels differ, by up to ${d.worst}`);
-    assert.ok(d.images > 0, "the figures drawn from glyph images");
-    assert.ok(d.inked > 1000, `${d.inked} pixels of figures compared`);
-    assert.ok(d.worst <= 2 && d.differing <= d.inked / 20,
-              `glyph images against filled text: ${d.differing} of ${d.inked} pixels differ, by up to ${d.worst}, within ${d.box}`);
 
     // Black's clock, then the restart's question: a panel drawn over the
     // clocks, a layer beneath it.
