@@ -2,7 +2,7 @@
 // app's screens stay what they are on every platform: a full-screen button
 // (the Fullscreen API; F11 does the same) and, where the device can
 // vibrate, the switch for the short vibration each press of a player's
-// button gives (kept in this browser's localStorage). They sit in a corner
+// button gives (kept in the preference store). They sit in a corner
 // the app's description says is clear of every player's half, scene button
 // and text (src/backends/web/control_spot.h), and are hidden on the launch
 // screen, while the page is full screen or when no corner is clear; leaving
@@ -27,17 +27,23 @@
   let told = null;    // the size last told to the app, "w x h" in device px
   let free = null;    // where the app says they may sit (device px)
 
-  function vibrationOn() {
+  // localStorage gives the switch at once; it reaches the disk only seconds
+  // after a write, so the setting is kept in the preference store too
+  // (IndexedDB, each write committed), which has the last word at start.
+  let vibrating = (() => {
     try {
       return localStorage.getItem(vibrationKey) !== "off";
     } catch (e) {
       return true;
     }
-  }
+  })();
+  function vibrationOn() { return vibrating; }
   function setVibration(on) {
+    vibrating = on;
     try {
       localStorage.setItem(vibrationKey, on ? "on" : "off");
-    } catch (e) { /* kept for this page only */ }
+    } catch (e) { /* the preference store still keeps it */ }
+    if (window.tockwise && window.tockwise.store) window.tockwise.store.put(vibrationKey, on ? "on" : "off");
     showVibration(on);
   }
 
@@ -131,5 +137,15 @@
       if (canVibrate && vibrationOn()) navigator.vibrate(20);
     },
     fullscreen: toggleFullscreen,
+    // The page's own settings, as the preference store read them back.
+    restore(key, value) {
+      if (key !== vibrationKey) return false;
+      vibrating = value !== "off";
+      try {
+        localStorage.setItem(vibrationKey, value);
+      } catch (e) { /* read from the store again next time */ }
+      showVibration(vibrating);
+      return true;
+    },
   };
 })();

@@ -414,7 +414,10 @@
       await owner.claim(true);
     }
     await Promise.all([store.open(), fonts]);
-    for (const [k, v] of await store.readAll()) app.ccall("tw_web_pref", null, ["string", "string"], [k, v]);
+    for (const [k, v] of await store.readAll()) {
+      if (window.tockwisePage && window.tockwisePage.restore(k, v)) continue;  // the page's own
+      app.ccall("tw_web_pref", null, ["string", "string"], [k, v]);
+    }
     const S = "string", N = "number";
     await games.replay({
       start: (id, at, type, control, white, black) =>

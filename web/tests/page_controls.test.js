@@ -103,7 +103,12 @@ async function check(device, viewport) {
     assert.equal(await vibrations(), 2, `${device}: switched off, a press vibrated`);
     assert.equal((await app.games()).filter((e) => e.event === "press").length, 2, "the press after it counts");
 
-    // Off stays off after a reload.
+    // Off stays off after a reload, from the preference store: localStorage
+    // reaches the disk seconds late, so a killed browser can lose it (as
+    // here, where it is cleared).
+    await app.waitFor(() => app.page.evaluate(() => window.tockwise.store.committed === window.tockwise.store.writes),
+                      "the switch's write committed");
+    await app.page.evaluate(() => localStorage.clear());
     await app.reload();
     await toGame(app);
     assert.equal((await controls(app)).vibration, "false", `${device}: the switch came back on after a reload`);
