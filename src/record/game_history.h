@@ -5,6 +5,7 @@
 // of reach reads as empty, nothing here throws.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,5 +34,18 @@ public:
     // just ended); 0 when there is none.
     virtual std::int64_t lastId() = 0;
 };
+
+// list() over games kept in memory, oldest first: a page of them newest
+// first, their presses left out.
+inline std::vector<record::Game> newestFirstPage(const std::vector<record::Game>& oldestFirst, int offset,
+                                                 int limit) {
+    std::vector<record::Game> out;
+    const int n = static_cast<int>(oldestFirst.size());
+    for (int i = n - 1 - std::max(offset, 0); i >= 0 && (limit < 0 || int(out.size()) < limit); --i) {
+        out.push_back(oldestFirst[std::size_t(i)]);
+        out.back().presses.clear();
+    }
+    return out;
+}
 
 }  // namespace tw

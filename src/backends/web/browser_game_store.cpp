@@ -145,13 +145,7 @@ std::string BrowserGameStore::trouble() const {
 }
 
 std::vector<record::Game> BrowserGameStore::list(int offset, int limit) {
-    std::vector<record::Game> out;
-    const int n = static_cast<int>(games_.size());
-    for (int i = n - 1 - std::max(offset, 0); i >= 0 && (limit < 0 || int(out.size()) < limit); --i) {
-        out.push_back(games_[std::size_t(i)]);
-        out.back().presses.clear();
-    }
-    return out;
+    return newestFirstPage(games_, offset, limit);
 }
 
 std::optional<record::Game> BrowserGameStore::load(std::int64_t id) {
