@@ -166,6 +166,7 @@
   function wake() {
     if (halted) return;
     app._tw_web_wake();
+    if (splashUp) handOverSplash();
   }
 
   function frameAt(atUs) {
@@ -337,7 +338,8 @@
   }
 
   // ---- Loading. The page shows the launch screen's logo panel as HTML
-  // (#splash) until the canvas's first frame, then fades it out. The fonts'
+  // (#splash) until the canvas shows the app's first card, then fades it
+  // out. The fonts'
   // Latin parts and the module are fetched together (index.html preloads
   // them); the first frame waits for both, so the app measures its texts in
   // its own font. The other scripts' parts follow the first frame; when they
@@ -349,7 +351,18 @@
     Promise.all([document.fonts.load(draw.font(20, false), otherScripts), document.fonts.load(draw.font(20, true), otherScripts)])
       .then(() => { if (!halted) app._tw_web_fonts_changed(); wake(); }, () => {});
   }
+  // The splash stays until a frame shows something of the app's own (a text
+  // or a control, by the mirror's description): the launch screen's first
+  // frames are its bare background, its first card comes a second later.
+  // It then fades out over the card (it is opaque), the two never mixed.
+  let splashUp = true;
+  function handOverSplash() {
+    const mirror = window.tockwiseMirror;
+    if (mirror && mirror.nodes().length === 0) return;
+    hideSplash();
+  }
   function hideSplash() {
+    splashUp = false;
     const splash = document.getElementById("splash");
     if (!splash) return;
     splash.classList.add("gone");
@@ -445,7 +458,8 @@
     const [w, h] = size();
     app._tw_web_start(w, h);
     performance.mark("tockwise-first-frame");
-    hideSplash();
+    handOverSplash();
+    setTimeout(hideSplash, 3000);  // a first screen that shows no text
     fetchOtherFonts();
     // For the tests and a curious reader of the console.
     window.tockwise = {

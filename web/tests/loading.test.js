@@ -1,7 +1,8 @@
 // The page's loading look: before the module runs, the page shows the launch
-// screen's logo panel as HTML, where and as the app draws it; the canvas's
-// first frame replaces it, which leaves nothing of it behind and moves
-// nothing on the page; a first visit sends each file once, the service
+// screen's logo panel as HTML, where and as the app draws it; the canvas
+// replaces it once it shows the app's own first card (never a bare screen
+// between), which leaves nothing of it behind and moves nothing on the
+// page; a first visit sends each file once, the service
 // worker's copy of the site included. (A module that fails to load:
 // offline.test.js.)
 //   node web/tests/loading.test.js SITE_DIR SHOTS_DIR   (web/tests/run.sh runs it)
@@ -109,6 +110,69 @@ test("the HTML splash shows the app's logo panel until the first frame, then goe
       await context.close();
     }
     console.log("loading: the HTML splash is the app's logo panel (phone and tablet), gone at the first frame, no layout shift");
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+});
+
+// How many pixels of a screenshot's panel rows (a quarter to three quarters
+// down) are not the page's background: what the screen shows of a card.
+async function shownOf(browser, base64) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async (png) => {
+      const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob());
+      const ctx = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+      ctx.drawImage(bitmap, 0, 0);
+      const [top, bottom] = [Math.floor(bitmap.height / 4), Math.ceil(bitmap.height * 3 / 4)];
+      const d = ctx.getImageData(0, top, bitmap.width, bottom - top).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4)
+        if (Math.abs(d[i] - 18) + Math.abs(d[i + 1] - 20) + Math.abs(d[i + 2] - 24) > 60) n++;
+      return n;
+    }, base64);
+  } finally {
+    await page.close();
+  }
+}
+
+test("from the splash to the app's first card the screen is never bare", async () => {
+  const server = new h.Server();
+  const url = await server.start();
+  const browser = await h.launch();
+  try {
+    for (const [name, viewport] of [["phone", h.phone], ["tablet", h.tablet]]) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport(viewport);
+      await page.goto(url, { waitUntil: "load" });
+      await page.waitForFunction(() => document.querySelector("#splash img").complete);
+      // What the screen shows, as often as it can be taken, from the splash
+      // until half a second after it has gone.
+      const shots = [];
+      let goneAt = null;
+      const clip = { x: 0, y: 0, width: viewport.width, height: viewport.height, scale: 1 / viewport.deviceScaleFactor };
+      for (const end = Date.now() + 15000; Date.now() < end && (goneAt === null || Date.now() < goneAt + 500);) {
+        const state = await page.evaluate(() => ({ splash: !!document.getElementById("splash"),
+                                                   frames: window.tockwise ? window.tockwise.frames() : 0 }));
+        shots.push({ ...state, png: await page.screenshot({ encoding: "base64", clip }) });
+        if (!state.splash && goneAt === null) goneAt = Date.now();
+      }
+      assert.ok(goneAt !== null, name + ": the splash never went");
+      const drawn = shots.filter((s) => s.frames > 0);
+      assert.ok(drawn.length >= 4, `${name}: ${drawn.length} screenshots after the app's first frame`);
+      const shown = [];
+      for (const s of shots) shown.push(await shownOf(browser, s.png));
+      const least = 0.25 * shown[0];
+      const bare = shots.map((s, i) => [i, s.frames, s.splash, shown[i]]).filter(([i]) => shown[i] < least);
+      assert.deepEqual(bare, [], `${name}: screenshots [index, frames, splash there, shown pixels] showing less ` +
+                       `than a quarter of the splash's ${shown[0]} pixels`);
+      const middle = shots.findIndex((s) => !s.splash) - 1;
+      if (middle >= 0) require("fs").writeFileSync(path.join(h.screenshots, `web-${name}-loading-handover.png`), Buffer.from(shots[middle].png, "base64"));
+      await context.close();
+    }
+    console.log("loading: from the splash to the app's first card, never a bare screen (phone and tablet)");
   } finally {
     await browser.close();
     await server.stop();
