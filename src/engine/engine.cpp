@@ -106,9 +106,10 @@ ObjectId Engine::registerObject(Object* object) {
 
 void Engine::unregisterObject(ObjectId id) { objects_.erase(id); }
 
-void Engine::queueClick(ObjectId button, std::optional<std::int64_t> atUs) {
+void Engine::queueClick(ObjectId button, std::optional<std::int64_t> atUs, std::function<void()> taken) {
     // A stamp is a platform clock reading: the suspended time comes off, as in clockUs().
-    input_.push_back({InputEvent::Click, button, {}, false, atUs ? *atUs - suspendedTotalUs_ : clockUs()});
+    input_.push_back({InputEvent::Click, button, {}, false, atUs ? *atUs - suspendedTotalUs_ : clockUs(),
+                      std::move(taken)});
 }
 
 int Engine::queueKeyAction(std::string_view action, std::optional<std::int64_t> atUs) {
@@ -141,9 +142,9 @@ std::int64_t Engine::clockUs() const { return (suspendedBy_ ? suspendedAtUs_ : r
 std::int64_t Engine::inputTimeUs() const { return deliveringAtUs_ ? *deliveringAtUs_ : clockUs(); }
 void Engine::queueTextEdit(ObjectId field, std::string text) {
     // Every source of text (typing, a paste, a script) meets one rule here.
-    input_.push_back({InputEvent::Text, field, cleanFieldText(std::move(text)), false, 0});
+    input_.push_back({InputEvent::Text, field, cleanFieldText(std::move(text)), false, 0, {}});
 }
-void Engine::queueFocus(bool focused) { input_.push_back({InputEvent::Focus, 0, {}, focused, 0}); }
+void Engine::queueFocus(bool focused) { input_.push_back({InputEvent::Focus, 0, {}, focused, 0, {}}); }
 
 void Engine::post(std::function<void()> fn) {
     {
@@ -266,6 +267,7 @@ void Engine::deliverInput() {
                 deliveringAtUs_ = ev.atUs;
                 for (Binding& b : bindings) b.call();
                 deliveringAtUs_.reset();
+                if (ev.taken) ev.taken();
                 break;
             }
             case InputEvent::Text: {

@@ -80,7 +80,11 @@ public:
     // without one it is stamped with the clock's reading when it is queued.
     // Time spent suspended (suspendUnder) is taken off a given stamp, so it
     // compares with clockUs() and inputTimeUs().
-    void queueClick(ObjectId button, std::optional<std::int64_t> atUs = std::nullopt);
+    // `taken` runs when the click is delivered, after its handlers; never
+    // when delivery finds the button inactive or not interactable (another
+    // click queued before it may have changed that).
+    void queueClick(ObjectId button, std::optional<std::int64_t> atUs = std::nullopt,
+                    std::function<void()> taken = {});
     // A key bound to `action`: a click, exactly as a tap, on each button bound
     // to it that is active in the hierarchy and interactable now (delivery
     // checks both again). Returns how many clicks were queued.
@@ -193,6 +197,7 @@ private:
         std::string text;
         bool focused = false;
         std::int64_t atUs = 0;
+        std::function<void()> taken;
     };
     std::optional<std::int64_t> deliveringAtUs_;
     std::vector<InputEvent> input_;

@@ -13,6 +13,8 @@
   const size = 40;  // CSS px, each button
   const gap = 8;
   const vibrationKey = "tockwise-vibration";
+  const pulse = 20, pause = 60;  // ms: a press felt, the break between two
+  let pulses = 0;                // presses taken in this task, to be felt
   const canVibrate = typeof navigator.vibrate === "function";
   const canFullscreen = !!(document.fullscreenEnabled || document.webkitFullscreenEnabled);
   const svg = (body) => `<svg viewBox="0 0 24 24" width="22" height="22" aria-hidden="true" focusable="false">${body}</svg>`;
@@ -132,9 +134,17 @@
       show();
       tell();
     },
-    // A player's press taken from a touch.
+    // A player's press taken from a touch. Presses taken in one frame (both
+    // players at once) are felt one after the other, in one pattern: each
+    // call of vibrate cuts short the one before it.
     touchPress() {
-      if (canVibrate && vibrationOn()) navigator.vibrate(20);
+      if (!canVibrate || !vibrationOn()) return;
+      if (pulses++ > 0) return;
+      queueMicrotask(() => {
+        const n = pulses;
+        pulses = 0;
+        navigator.vibrate(n === 1 ? pulse : Array.from({ length: 2 * n - 1 }, (_, i) => (i % 2 ? pause : pulse)));
+      });
     },
     fullscreen: toggleFullscreen,
     // The page's own settings, as the preference store read them back.

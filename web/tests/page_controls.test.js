@@ -1,8 +1,8 @@
 // The page's own controls on a phone and a tablet, during a tournament game:
 // they cover no player's half and no scene button and are named in Chrome's
 // accessibility tree; each press of a player's button vibrates (the device's
-// navigator.vibrate recorded) while the switch is on, none once it is off,
-// and off stays off after a reload; the full-screen button (clicked, a user
+// navigator.vibrate recorded) while the switch is on, two at once as two,
+// none once it is off, and off stays off after a reload; the full-screen button (clicked, a user
 // gesture) makes the page full screen, the canvas and the layout follow the
 // page's size (a phone turned meanwhile), and leaving full screen brings the
 // button back.
@@ -152,8 +152,23 @@ async function check(device, viewport) {
     f = await fitted();
     assert.deepEqual([f.css, f.pixels], [f.page, f.want], `${device}: after full screen, the canvas ${JSON.stringify(f)}`);
     assert.ok((await namedButtons(app)).includes("Full screen"), `${device}: the button is back in the tree`);
+
+    // Both players at once, in one frame, sent latest first: the one on move
+    // first by the timestamps, so the engine takes both, and each is felt,
+    // in one pattern (a second call of vibrate cuts the first short).
+    await app.page.click("#vibration");
+    await app.refresh();
+    const player = (n) => `tournamentmanager.OnPlayer${n}Click`;
+    const onMove = app.find({ handler: player(1) }).interactable ? 1 : 2;
+    const presses = async () => (await app.games()).filter((e) => e.event === "press").map((e) => e.side);
+    const pressed = await presses();
+    const both = Date.now() / 1000;
+    await app.touches([{ handler: player(3 - onMove), at: both + 0.012 }, { handler: player(onMove), at: both }]);
+    await app.waitFor(async () => (await presses()).length === pressed.length + 2, "both presses recorded", 3000);
+    assert.deepEqual((await presses()).slice(pressed.length), [onMove, 3 - onMove], `${device}: the presses' order`);
+    assert.deepEqual(await app.page.evaluate(() => window.vibrations), [[20, 60, 20]], `${device}: two presses at once felt`);
     console.log(`ok - ${device}: controls clear of the game and named, presses vibrate while on, ` +
-                `off kept over a reload, full screen on and off`);
+                `off kept over a reload, full screen on and off, two presses at once felt as two`);
   } finally {
     await app.close();
   }

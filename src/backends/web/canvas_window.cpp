@@ -345,10 +345,10 @@ void CanvasWindow::pointerDown(int pointer, int x, int y, std::int64_t stampUs) 
     if (focused_) focus(0);
     if (!target || !target->button) return;
     // A press-down button acts now; whether it may is the engine's to say
-    // when the click is delivered (the other player's press may be queued).
+    // when the click is delivered (the other player's press, queued before
+    // it, may be what makes it interactable), and only then is it felt.
     if (target->button->actOnPress) {
-        engine_->queueClick(target->id(), stampUs);
-        if (target->button->interactable) tw_js_touch_press();
+        engine_->queueClick(target->id(), stampUs, [] { tw_js_touch_press(); });
         presses_[pointer] = Press{target->id(), true, true};
         return;
     }

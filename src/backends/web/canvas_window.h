@@ -9,8 +9,8 @@
 // repainted: a clock's figures are too big for the browser's glyph cache,
 // and each is drawn from its outline every time. Pointers act as the
 // desktop's do: a player's button on press-down, stamped with the event's
-// own time (and, when it takes the press now, the page told for a short
-// vibration: tw_js_touch_press); any other button on release over it.
+// own time (and, once the engine has taken the press, the page told for a
+// short vibration: tw_js_touch_press); any other button on release over it.
 #pragma once
 
 #include <cstdint>

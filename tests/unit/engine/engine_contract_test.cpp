@@ -259,6 +259,44 @@ TEST_F(EngineContract, ClicksReachOnlyActiveInteractableLiveButtons) {
     EXPECT_EQ(log, Log{"clicked"});
 }
 
+// Two players' buttons, the second locked until the first is pressed: a
+// click's `taken` runs after its handlers when it is delivered, so a press
+// queued behind the one that unlocks its button is taken, and one queued
+// before it is not.
+TEST_F(EngineContract, TakenRunsOnlyForADeliveredClickAfterItsHandlers) {
+    for (const bool unlockerFirst : {true, false}) {
+        Log got;
+        Object *white = nullptr, *black = nullptr;
+        engine.registerScreen("S", [&](Engine&, Object& screen) {
+            Probe& w = addProbe(screen);
+            Probe& b = addProbe(screen);
+            white = &addButton(screen, w);
+            black = &addButton(screen, b);
+            black->button->interactable = false;
+            w.click = [&](Probe&) {
+                got.push_back("white pressed");
+                black->button->interactable = true;
+            };
+            b.click = [&](Probe&) { got.push_back("black pressed"); };
+        });
+        engine.loadScreenNow("S");
+        frames(1);
+        const auto queueWhite = [&] { engine.queueClick(white->id(), std::nullopt, [&] { got.push_back("white taken"); }); };
+        const auto queueBlack = [&] { engine.queueClick(black->id(), std::nullopt, [&] { got.push_back("black taken"); }); };
+        if (unlockerFirst) {
+            queueWhite();
+            queueBlack();
+        } else {
+            queueBlack();
+            queueWhite();
+        }
+        frames(1);
+        const Log want = unlockerFirst ? Log{"white pressed", "white taken", "black pressed", "black taken"}
+                                       : Log{"white pressed", "white taken"};
+        EXPECT_EQ(got, want) << (unlockerFirst ? "white queued first" : "black queued first");
+    }
+}
+
 // The always-present services are there whatever the engine was given: a
 // given one is used, a missing one has a stand-in that fails softly (a
 // component uses them without a check); the optional ones stay absent.
