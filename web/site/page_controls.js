@@ -2,11 +2,13 @@
 // app's screens stay what they are on every platform: a full-screen button
 // (the Fullscreen API; F11 does the same) and, where the device can
 // vibrate, the switch for the short vibration each press of a player's
-// button gives (kept in the preference store). They sit in a corner
-// the app's description says is clear of every player's half, scene button
-// and text (src/backends/web/control_spot.h), and are hidden on the launch
-// screen, while the page is full screen or when no corner is clear; leaving
-// full screen (Escape, the back gesture) brings them back.
+// button gives (kept in the preference store). They sit where the app's
+// description says they are clear of every player's half, scene button and
+// text (src/backends/web/control_spot.h): a corner, else a place along an
+// edge, drawn smaller where only a smaller place is clear (a phone's main
+// menu). They are hidden on the launch screen, while the page is full
+// screen or when nothing is clear; leaving full screen (Escape, the back
+// gesture) brings them back.
 "use strict";
 
 (function () {
@@ -111,6 +113,8 @@
     const dpr = window.devicePixelRatio || 1;
     box.style.left = free.x / dpr + "px";
     box.style.top = free.y / dpr + "px";
+    // The size the place has, against the one asked for.
+    box.style.setProperty("--scale", String(Math.min(1, free.h / Math.round(size * dpr))));
     box.hidden = false;
   }
 

@@ -1,5 +1,6 @@
-// The page's own controls on a phone and a tablet, during a tournament game:
-// they cover no player's half and no scene button and are named in Chrome's
+// The page's own controls on a phone and a tablet, on the main menu (each
+// game type) and during a tournament game: they cover no control of the
+// menu, no player's half and no scene button and are named in Chrome's
 // accessibility tree; each press of a player's button vibrates (the device's
 // navigator.vibrate recorded) while the switch is on, two at once as two,
 // none once it is off, and off stays off after a reload; the full-screen button (clicked, a user
@@ -43,6 +44,28 @@ async function namedButtons(app) {
   return nodes.filter((n) => !n.ignored && n.role && /button/i.test(n.role.value)).map((n) => n.name && n.name.value);
 }
 
+// On the main menu, whichever game type is chosen (each lays the menu out
+// anew): shown, clear of every control of the menu, named in the tree.
+async function onMenu(app, device, dpr, shots) {
+  await app.waitFor(async () => (await app.screen()) === "MainMenu", "the main menu", 20000);
+  for (const type of ["eachMoveClick", "sameClick", "tournamentClick"]) {
+    await app.waitFor(() => app.find({ handler: "manager_mainMenu." + type }), "the game type " + type);
+    await app.tap({ handler: "manager_mainMenu." + type });
+    await app.waitFor(async () => (await controls(app)).shown, `${device}: the page's controls on the menu (${type})`, 3000);
+    const at = await controls(app);
+    for (const i of (await app.refresh()).filter((i) => i.control && i.w > 0)) {
+      const box = { x: i.x / dpr, y: i.y / dpr, w: i.w / dpr, h: i.h / dpr };
+      assert.ok(!overlaps(at, box), `${device}, ${type}: the page's controls ${JSON.stringify(at)} cover ${i.name} ${JSON.stringify(box)}`);
+    }
+    assert.ok(at.w >= 2 * 24 && at.h >= 24, `${device}, ${type}: the page's controls are ${at.w} x ${at.h} CSS px`);
+    const named = await namedButtons(app);
+    for (const name of ["Full screen", "Vibration on each press"])
+      assert.ok(named.includes(name), `${device}, ${type}: no button "${name}" in the tree: ${JSON.stringify(named)}`);
+    if (type === "tournamentClick") await app.shot(`${shots}/${device}-page-controls-menu.png`);
+    if (process.env.TOCKWISE_DEBUG) await app.shot(`${shots}/${device}-page-controls-menu-${type}.png`);
+  }
+}
+
 async function toGame(app) {
   await app.waitFor(async () => (await app.screen()) === "MainMenu", "the main menu", 20000);
   await app.waitFor(() => app.find({ handler: "manager_mainMenu.tournamentClick" }), "the Tournament button");
@@ -74,6 +97,7 @@ async function check(device, viewport) {
     await app.page.keyboard.type("ola");
     await app.waitFor(() => app.find({ handler: "PreloadScript.onNextBtnNameClick" }), "the Next button");
     await app.tap({ handler: "PreloadScript.onNextBtnNameClick" });
+    await onMenu(app, device, dpr, shots);
     await toGame(app);
 
     // Clear of every control of the game: the halves, the bar's buttons.
@@ -167,7 +191,7 @@ async function check(device, viewport) {
     await app.waitFor(async () => (await presses()).length === pressed.length + 2, "both presses recorded", 3000);
     assert.deepEqual((await presses()).slice(pressed.length), [onMove, 3 - onMove], `${device}: the presses' order`);
     assert.deepEqual(await app.page.evaluate(() => window.vibrations), [[20, 60, 20]], `${device}: two presses at once felt`);
-    console.log(`ok - ${device}: controls clear of the game and named, presses vibrate while on, ` +
+    console.log(`ok - ${device}: controls clear of the menu and the game and named, presses vibrate while on, ` +
                 `off kept over a reload, full screen on and off, two presses at once felt as two`);
   } finally {
     await app.close();

@@ -149,7 +149,7 @@ void AccessibilityMirror::update(const Engine& engine, const std::vector<DrawIte
     if (!pending_.empty()) announce = announce.empty() ? pending_ : announce + ' ' + pending_;
     pending_.clear();
     const std::vector<MirrorNode> nodes = mirrorNodes(engine, items);
-    const std::optional<SDL_Rect> free = clearCorner(items, width, height, controlsW_, controlsH_);
+    const std::optional<SDL_Rect> free = pageControlSpot(items, width, height, controlsW_, controlsH_);
     std::string scene = mirrorJson(nodes, "", free);
     if (scene == lastScene_ && announce.empty() && !placeAgain_) return;
     placeAgain_ = false;

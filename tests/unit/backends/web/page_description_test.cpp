@@ -132,5 +132,59 @@ TEST(PageDescription, PageControlsTakeACornerClearOfControlsAndTexts) {
     EXPECT_FALSE(clearCorner(full.items(), kW, kH, 80, 40).has_value()) << "no corner clear: none";
 }
 
+// Buttons and panels (cards that take no tap) at the given boxes, in
+// fractions of the screen, nothing else.
+struct Buttons {
+    Engine engine{Services{}};
+    Buttons(std::vector<Rect> buttons, std::vector<Rect> panels) {
+        engine.registerScreen("S", [&](Engine&, Object& screen) {
+            for (const Rect& box : panels) {
+                Object& p = screen.addChild("Panel");
+                p.rect = box;
+                p.image = Image{};
+            }
+            for (const Rect& box : buttons) {
+                Object& b = screen.addChild("Button");
+                b.rect = box;
+                b.image = Image{};
+                b.button = Button{};
+            }
+        });
+        engine.loadScreenNow("S");
+    }
+    std::vector<DrawItem> items() { return layoutScene(engine, kW, kH, DrawState{}); }
+};
+
+TEST(PageDescription, PageControlsTakeAnEdgeOrASmallerPlaceWhenNoCornerIsClear) {
+    const Rect topBand{0, 0, 1, 0.2f}, bottomBand{0, 0.8f, 1, 0.2f};
+    const Rect leftBlock{0, 0.2f, 0.7f, 0.6f};
+    struct Row {
+        const char* what;
+        std::vector<Rect> buttons, panels;
+        std::optional<SDL_Rect> expected;
+    };
+    const Row rows[] = {
+        {"a clear corner first, at the size asked", {}, {}, SDL_Rect{310, 10, 80, 40}},
+        {"corners taken: along the right edge, below the top band",
+         {topBand, bottomBand, leftBlock}, {}, SDL_Rect{310, 170, 80, 40}},
+        {"on a card's face, at its margin", {topBand, bottomBand, leftBlock}, {{0.75f, 0.2f, 0.25f, 0.3f}},
+         SDL_Rect{310, 170, 80, 40}},
+        {"never across a card's edge: below the card", {topBand, bottomBand, leftBlock}, {{0.8f, 0.2f, 0.2f, 0.3f}},
+         SDL_Rect{310, 410, 80, 40}},
+        {"a strip too narrow at full size: 0.6 of it by the left edge",
+         {topBand, bottomBand, {0.15f, 0.2f, 0.85f, 0.6f}}, {}, SDL_Rect{6, 166, 48, 24}},
+        {"a strip too narrow at any size: none", {topBand, bottomBand, {0.14f, 0.2f, 0.86f, 0.6f}}, {}, std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Buttons scene(r.buttons, r.panels);
+        const std::optional<SDL_Rect> at = pageControlSpot(scene.items(), kW, kH, 80, 40);
+        ASSERT_EQ(at.has_value(), r.expected.has_value());
+        if (!at) continue;
+        EXPECT_EQ(std::vector<int>({at->x, at->y, at->w, at->h}),
+                  std::vector<int>({r.expected->x, r.expected->y, r.expected->w, r.expected->h}));
+    }
+}
+
 }  // namespace
 }  // namespace tw
