@@ -1,13 +1,20 @@
 // The renderer's CPU with a clock running, against a floor: a bare page
 // that changes one line of text each second. In each pair both run at
 // once, each in a headless chromium of its own on a phone's viewport, and
-// each one's renderer processes (every thread: CDP SystemInfo's cpuTime)
-// are read over the same window, so the ratio comes from one run on a
-// shared machine. With --against, a second build of the site runs in the
+// the renderer process of each page (every thread: CDP SystemInfo's
+// cpuTime) is read over the same window, so the ratio comes from one run
+// on a shared machine. The browser's other renderers (its own WebUI, the
+// first blank tab) are summed apart: the WebUI one wakes once, some 30 s
+// after the launch, for 100-200 ms on its thread pool, and counting it
+// made the figure depend on when each browser had been started. V8's
+// memory reducer runs one full collection in each renderer some 30 s
+// after a page loads (the trace names it V8.GCFinalizeMCReduceMemory);
+// the window opens only once every page has been ready for 40 s, so it
+// holds the clock's steady cost and not that one-off. With --against, a second build of the site runs in the
 // same windows (before and after a change, side by side); the two take
 // turns at being opened first.
 // Each thread's time comes from /proc (schedstat, ns), summed by name over
-// the renderer processes, so what is left can be taken apart.
+// the page's renderer, so what is left can be taken apart.
 // --music-off switches the menu's music off first (it plays by default,
 // and Web Audio's output thread runs in the renderer).
 //   node bench/web/clock_cpu.js [SITE_DIR] [SECONDS] [PAIRS] [--against OTHER_SITE_DIR] [--music-off]
@@ -28,6 +35,7 @@ if (musicOff) args.splice(quiet, 1);
 const site = path.resolve(args[0] || path.join(repo, "build/web/site"));
 const seconds = Number(args[1] || 30);
 const pairs = Number(args[2] || 3);
+const settleMs = 40000;  // past the memory reducer's one-off collection
 
 const bare = `<!doctype html><meta name="viewport" content="width=device-width"><title>floor</title>
 <p id="line">0</p><script>let n = 0; setInterval(() => { document.getElementById("line").textContent = String(++n); }, 1000);</script>`;
@@ -37,6 +45,27 @@ async function renderers(browser) {
   const { processInfo } = await cdp.send("SystemInfo.getProcessInfo");
   await cdp.detach();
   return processInfo.filter((p) => p.type === "renderer");
+}
+
+// The GPU process's time: the display compositor runs there, and a canvas
+// drawn through an OffscreenCanvas sends its frames to it directly, so a
+// page could look cheaper only by moving work out of its renderer.
+async function gpuProcess(browser) {
+  const cdp = await browser.target().createCDPSession();
+  const { processInfo } = await cdp.send("SystemInfo.getProcessInfo");
+  await cdp.detach();
+  return processInfo.filter((p) => p.type === "GPU").reduce((sum, p) => sum + p.cpuTime, 0);
+}
+
+// The process that renders the page's main frame, as a trace names it.
+async function pageRenderer(page) {
+  await page.tracing.start({ categories: ["disabled-by-default-devtools.timeline"] });
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8"));
+  const frameId = page.mainFrame()._id;
+  for (const e of trace.traceEvents || trace)
+    if (e.name === "TracingStartedInBrowser")
+      for (const f of e.args.data.frames || []) if (f.frame === frameId) return f.processId;
+  throw new Error("no renderer process found for the page");
 }
 
 // CPU seconds of every renderer thread, by thread name (and the total).
@@ -56,15 +85,18 @@ function threads(pids) {
   return byName;
 }
 
-async function reading(browser) {
-  const procs = await renderers(browser);
-  return { cpu: procs.reduce((sum, p) => sum + p.cpuTime, 0), threads: threads(procs.map((p) => p.id)) };
+async function reading(p) {
+  const procs = await renderers(p.browser);
+  const own = procs.filter((r) => r.id === p.pid);
+  if (own.length !== 1) throw new Error(`the page's renderer ${p.pid} is gone`);
+  return { cpu: own[0].cpuTime, all: procs.reduce((sum, r) => sum + r.cpuTime, 0), gpu: await gpuProcess(p.browser),
+           threads: threads([p.pid]) };
 }
 
 function spent(a, b) {
   const t = {};
   for (const [name, s] of Object.entries(b.threads)) t[name] = s - (a.threads[name] || 0);
-  return { cpu: b.cpu - a.cpu, threads: t };
+  return { cpu: b.cpu - a.cpu, all: b.all - a.all, gpu: b.gpu - a.gpu, threads: t };
 }
 
 async function openFloor() {
@@ -72,12 +104,14 @@ async function openFloor() {
   const page = await browser.newPage();
   await page.setViewport(phone);
   await page.setContent(bare);
-  return { browser, frames: async () => 0, close: () => browser.close() };
+  return { browser, pid: await pageRenderer(page), ready: Date.now(), frames: async () => 0, close: () => browser.close() };
 }
 
 async function openClock(dir) {
   const app = await toTournamentGame(dir, "s:3600", { musicOff });
   await app.touch({ handler: "tournamentmanager.OnPlayer2Click" });  // White's clock runs
+  app.pid = await pageRenderer(app.page);
+  app.ready = Date.now();
   return app;
 }
 
@@ -105,14 +139,15 @@ function threadTable(named) {
     pages.sort((a, b) => (a[0] === "clock" ? -1 : 1) - (b[0] === "clock" ? -1 : 1));
     pages.push(["floor", await openFloor()]);
     try {
-      await new Promise((r) => setTimeout(r, 2000));  // settle
-      const start = await Promise.all(pages.map(async ([, p]) => [await reading(p.browser), await p.frames()]));
+      const settled = Math.max(...pages.map(([, p]) => p.ready)) + settleMs;
+      await new Promise((r) => setTimeout(r, Math.max(0, settled - Date.now())));
+      const start = await Promise.all(pages.map(async ([, p]) => [await reading(p), await p.frames()]));
       await new Promise((r) => setTimeout(r, seconds * 1000));
-      const end = await Promise.all(pages.map(async ([, p]) => [await reading(p.browser), await p.frames()]));
+      const end = await Promise.all(pages.map(async ([, p]) => [await reading(p), await p.frames()]));
       const used = pages.map(([label], i) => [label, spent(start[i][0], end[i][0]), end[i][1] - start[i][1]]);
       const floor = used[used.length - 1][1].cpu;
       const line = used.map(([label, r, frames]) =>
-        `${label} ${ms(r.cpu)} ms` + (label === "floor" ? "" : ` (${frames} frames, ${(r.cpu / floor).toFixed(2)}x)`));
+        `${label} ${ms(r.cpu)} ms (every renderer ${ms(r.all)}, GPU process ${ms(r.gpu)})` + (label === "floor" ? "" : ` (${frames} frames, ${(r.cpu / floor).toFixed(2)}x)`));
       console.log(`pair ${pair}, ${seconds} s${againstFirst ? " (against opened first)" : ""}: ` + line.join(", "));
       ratios.after.push(used[0][1].cpu / floor);
       if (against) ratios.before.push(used[1][1].cpu / floor);

@@ -91,7 +91,16 @@
       if (this.ctx || !app) return;
       const AudioContext = window.AudioContext || window.webkitAudioContext;
       if (!AudioContext) return;
-      this.ctx = new AudioContext({ latencyHint: "interactive" });
+      // At the desktop mixer's rate: the clips hold nothing above 5 kHz, and
+      // at half the device's rate the output thread does half the work.
+      const context = (options) => {
+        try {
+          return new AudioContext({ ...options, sampleRate: 22050 });
+        } catch (e) {
+          return new AudioContext(options);  // a browser that cannot run at that rate
+        }
+      };
+      this.ctx = context({ latencyHint: "interactive" });
       try {
         this.musicCtx = new AudioContext({ latencyHint: 0.5, sampleRate: this.ctx.sampleRate });
       } catch (e) {
