@@ -43,7 +43,7 @@ async function inkOf(browser, base64) {
   }
 }
 
-test("the HTML splash shows the app's logo panel until the first frame, then goes, moving nothing", async () => {
+test("the HTML splash shows the app's logo panel until the app's first card, then goes, moving nothing", async () => {
   const server = new h.Server();
   const url = await server.start();
   const browser = await h.launch();
@@ -109,7 +109,7 @@ test("the HTML splash shows the app's logo panel until the first frame, then goe
       if (process.env.TOCKWISE_DEBUG) console.log(name, JSON.stringify([html, app]));
       await context.close();
     }
-    console.log("loading: the HTML splash is the app's logo panel (phone and tablet), gone at the first frame, no layout shift");
+    console.log("loading: the HTML splash is the app's logo panel (phone and tablet), gone once the app shows its own, no layout shift");
   } finally {
     await browser.close();
     await server.stop();
