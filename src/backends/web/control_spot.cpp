@@ -88,8 +88,11 @@ std::optional<SDL_Rect> pageControlSpot(const std::vector<DrawItem>& items, int 
     std::vector<SDL_Rect> taken, panels;
     for (const DrawItem& item : items) {
         if (const auto box = occupied(item)) taken.push_back(*box);
-        if (item.blocks && item.object && item.object->image && item.box.w > 0 && item.box.h > 0)
-            panels.push_back(item.box);
+        if (!item.object || item.box.w <= 0 || item.box.h <= 0) continue;
+        // A picture or a chart shows something wherever it is covered.
+        const Image* image = item.object->image ? &*item.object->image : nullptr;
+        if ((image && !image->picture.empty()) || item.object->chart) taken.push_back(item.box);
+        else if (image && item.blocks) panels.push_back(item.box);
     }
     for (const float scale : {1.0f, 0.8f, 0.7f, 0.6f})
         if (const auto spot = clearAlongEdges(taken, panels, width, height, int(std::lround(w * scale)),

@@ -3,7 +3,8 @@
 // a tap or shows a text, so they never lie on a player's half, a scene
 // button or a clock. The corners are tried top-right, bottom-right,
 // top-left, bottom-left; then any place along the top, bottom, right and
-// left edges that lies on one panel's plain face (across no panel's edge);
+// left edges that lies on one panel's plain face (across no panel's edge,
+// over no picture or chart);
 // then those at smaller sizes, down to 0.6 of the size
 // asked (40 CSS px buttons become 24, the least a touch target should be).
 // None when nothing is clear at any size (the page then hides them).

@@ -132,16 +132,21 @@ TEST(PageDescription, PageControlsTakeACornerClearOfControlsAndTexts) {
     EXPECT_FALSE(clearCorner(full.items(), kW, kH, 80, 40).has_value()) << "no corner clear: none";
 }
 
-// Buttons and panels (cards that take no tap) at the given boxes, in
-// fractions of the screen, nothing else.
+// Buttons, panels (cards that take no tap) and pictures at the given boxes,
+// in fractions of the screen, nothing else.
 struct Buttons {
     Engine engine{Services{}};
-    Buttons(std::vector<Rect> buttons, std::vector<Rect> panels) {
+    Buttons(std::vector<Rect> buttons, std::vector<Rect> panels, std::vector<Rect> pictures) {
         engine.registerScreen("S", [&](Engine&, Object& screen) {
             for (const Rect& box : panels) {
                 Object& p = screen.addChild("Panel");
                 p.rect = box;
                 p.image = Image{};
+            }
+            for (const Rect& box : pictures) {
+                Object& p = screen.addChild("Picture");
+                p.rect = box;
+                p.image = Image{Color{}, "logo", 0};
             }
             for (const Rect& box : buttons) {
                 Object& b = screen.addChild("Button");
@@ -162,6 +167,7 @@ TEST(PageDescription, PageControlsTakeAnEdgeOrASmallerPlaceWhenNoCornerIsClear) 
         const char* what;
         std::vector<Rect> buttons, panels;
         std::optional<SDL_Rect> expected;
+        std::vector<Rect> pictures = {};
     };
     const Row rows[] = {
         {"a clear corner first, at the size asked", {}, {}, SDL_Rect{310, 10, 80, 40}},
@@ -171,13 +177,15 @@ TEST(PageDescription, PageControlsTakeAnEdgeOrASmallerPlaceWhenNoCornerIsClear) 
          SDL_Rect{310, 170, 80, 40}},
         {"never across a card's edge: below the card", {topBand, bottomBand, leftBlock}, {{0.8f, 0.2f, 0.2f, 0.3f}},
          SDL_Rect{310, 410, 80, 40}},
+        {"over no picture: below it", {topBand, bottomBand, leftBlock}, {}, SDL_Rect{310, 346, 80, 40},
+         {{0.75f, 0.2f, 0.25f, 0.22f}}},
         {"a strip too narrow at full size: 0.6 of it by the left edge",
          {topBand, bottomBand, {0.15f, 0.2f, 0.85f, 0.6f}}, {}, SDL_Rect{6, 166, 48, 24}},
         {"a strip too narrow at any size: none", {topBand, bottomBand, {0.14f, 0.2f, 0.86f, 0.6f}}, {}, std::nullopt},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        Buttons scene(r.buttons, r.panels);
+        Buttons scene(r.buttons, r.panels, r.pictures);
         const std::optional<SDL_Rect> at = pageControlSpot(scene.items(), kW, kH, 80, 40);
         ASSERT_EQ(at.has_value(), r.expected.has_value());
         if (!at) continue;
