@@ -27,7 +27,13 @@ function tockwiseDraw(canvas) {
       c.setAttribute("aria-hidden", "true");
       c.style.cssText = "position: fixed; display: none; pointer-events: none; margin: 0; padding: 0; border: 0;";
       (layers[n - 1] ? layers[n - 1].canvas : canvas).after(c);
-      layers[n] = { canvas: c, ctx: c.getContext("2d"), x: 0, y: 0, w: 0, h: 0, box: null };
+      // Drawn through an OffscreenCanvas where there is one: its frames go
+      // to the display compositor directly, so a tick that changes only a
+      // layer wakes neither the page's compositor nor the screen's canvas
+      // (which a changed sibling canvas made the page copy out again each
+      // second: half the renderer's time with a clock running).
+      const surface = c.transferControlToOffscreen ? c.transferControlToOffscreen() : c;
+      layers[n] = { canvas: c, surface, ctx: surface.getContext("2d"), x: 0, y: 0, w: 0, h: 0, box: null };
     }
     return layers[n];
   }
@@ -46,9 +52,9 @@ function tockwiseDraw(canvas) {
     l.y = Math.round(top * step);
     l.w = Math.round(right * step) - l.x;
     l.h = Math.round(bottom * step) - l.y;
-    if (l.canvas.width !== l.w || l.canvas.height !== l.h) {
-      l.canvas.width = l.w;
-      l.canvas.height = l.h;
+    if (l.surface.width !== l.w || l.surface.height !== l.h) {
+      l.surface.width = l.w;
+      l.surface.height = l.h;
     } else {
       l.ctx.setTransform(1, 0, 0, 1, 0, 0);
       l.ctx.clearRect(0, 0, l.w, l.h);

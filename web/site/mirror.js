@@ -68,8 +68,13 @@
     for (const node of scene.nodes) {
       const [key, el] = element(node);
       keep.add(key);
-      if (el.textContent !== node.label) el.textContent = node.label;
-      if (node.role !== "text") {
+      if (node.role === "text") {
+        if (el.textContent !== node.label) el.textContent = node.label;
+      } else {
+        // A button's name is its aria-label alone: a player's button holds
+        // a running clock, and a label attribute that no style reads
+        // changes nothing the page lays out or paints, where its text
+        // would make the browser lay out, paint and composite each second.
         if (el.getAttribute("aria-label") !== node.label) el.setAttribute("aria-label", node.label);
         if (node.disabled !== (el.getAttribute("aria-disabled") === "true")) {
           if (node.disabled) el.setAttribute("aria-disabled", "true");

@@ -77,7 +77,7 @@ async function play(device, viewport) {
     const ax = await app.accessibility();
     assert.ok(ax.buttons.length >= 6, `${ax.buttons.length} buttons mirrored`);
     assert.deepEqual(ax.missing, []);
-    assert.ok(ax.texts.some((t) => /White Player 2:5\d/.test(t)), "a clock as text: " + JSON.stringify(ax.texts));
+    assert.ok(ax.names.some((t) => /White Player 2:5\d/.test(t)), "a clock in its button's name: " + JSON.stringify(ax.names));
 
     // While a clock runs, frames come when a shown figure changes, not at every refresh.
     const before = await app.frames();

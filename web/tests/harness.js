@@ -107,7 +107,8 @@ async function openApp(site, viewport, options = {}) {
     },
     // Every button of the scene a tap could reach (by the app's own list)
     // against Chrome's accessibility tree: the labels with no named button
-    // there, and the tree's texts.
+    // there, the tree's texts and its buttons' names (a player's button
+    // carries its clock in its name).
     async accessibility() {
       const wanted = await page.evaluate(() => window.tockwise.accessible());
       const { nodes } = await cdp.send("Accessibility.getFullAXTree");
@@ -115,7 +116,7 @@ async function openApp(site, viewport, options = {}) {
         .map((n) => n.name && n.name.value));
       const texts = nodes.filter((n) => n.role && n.role.value === "StaticText").map((n) => n.name && n.name.value);
       const buttons = wanted.filter((i) => i.role !== "text");
-      return { buttons, missing: buttons.filter((i) => !named.has(i.label)).map((i) => i.label), texts };
+      return { buttons, missing: buttons.filter((i) => !named.has(i.label)).map((i) => i.label), texts, names: [...named] };
     },
     screen: () => page.evaluate(() => window.tockwise.screen()),
     frames: () => page.evaluate(() => window.tockwise.frames()),

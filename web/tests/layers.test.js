@@ -1,6 +1,7 @@
 // The running clocks' figures are painted on small canvases of their own
 // laid over the screen's canvas, so a shown second leaves the big canvas
-// alone, and of those only the figures that changed. What the browser composes must be, pixel for pixel, what the one
+// alone, and of those only the figures that changed, and the page builds
+// no frame of its own. What the browser composes must be, pixel for pixel, what the one
 // canvas shows when the whole scene is painted on it: with a clock running,
 // with a panel drawn over the clocks, after the screen turns; and
 // the share's capture must see the layers too.
@@ -97,7 +98,16 @@ async function layered(app, what) {
     await layered(app, "phone");
     const p0 = await app.page.evaluate(() => window.tockwise.pixels());
     const f0 = await app.frames();
+    // Nor does a shown second make the page build a frame of its own (style,
+    // layout, paint, a commit to its compositor): the layers send theirs to
+    // the display, and the accessibility mirror's clock is an attribute no
+    // style reads.
+    await app.page.tracing.start({ categories: ["disabled-by-default-devtools.timeline", "cc"] });
     await pause(3200);
+    const trace = JSON.parse(Buffer.from(await app.page.tracing.stop()).toString("utf8")).traceEvents;
+    const renderer = trace.find((e) => e.name === "TracingStartedInBrowser").args.data.frames
+      .find((f) => f.isInPrimaryMainFrame).processId;
+    const pageFrames = trace.filter((e) => e.pid === renderer && e.name === "ProxyMain::BeginMainFrame").length;
     const p1 = await app.page.evaluate(() => window.tockwise.pixels());
     const ticks = (await app.frames()) - f0;
     assert.ok(p1.onLayers > p0.onLayers, "the seconds painted on a layer");
@@ -106,6 +116,7 @@ async function layered(app, what) {
     assert.ok((p1.onLayers - p0.onLayers) / ticks < 0.75 * layer.w * layer.h,
               `${(p1.onLayers - p0.onLayers) / ticks} pixels a second of a ${layer.w} x ${layer.h} layer`);
     assert.equal(p1.all - p1.onLayers, p0.all - p0.onLayers, "the big canvas repainted while only a clock ticked");
+    assert.equal(pageFrames, 0, `the page built ${pageFrames} frames over ${ticks} shown seconds`);
     let d = await composedAgainstOneCanvas(app);
     assert.deepEqual(d.shot, d.canvas);
     assert.equal(d.differing, 0, `running: ${d.differing} pixels differ, within ${d.box}`);
