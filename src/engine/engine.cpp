@@ -108,8 +108,8 @@ void Engine::unregisterObject(ObjectId id) { objects_.erase(id); }
 
 void Engine::queueClick(ObjectId button, std::optional<std::int64_t> atUs, std::function<void()> taken) {
     // A stamp is a platform clock reading: the suspended time comes off, as in clockUs().
-    input_.push_back({InputEvent::Click, button, {}, false, atUs ? *atUs - suspendedTotalUs_ : clockUs(),
-                      std::move(taken)});
+    input_.push_back(
+        {InputEvent::Click, button, {}, false, atUs ? *atUs - suspendedTotalUs_ : clockUs(), std::move(taken)});
 }
 
 int Engine::queueKeyAction(std::string_view action, std::optional<std::int64_t> atUs) {

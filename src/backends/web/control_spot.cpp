@@ -68,10 +68,10 @@ std::optional<SDL_Rect> clearAlongEdges(const std::vector<SDL_Rect>& taken, cons
         std::erase_if(at, [&](int v) { return v < from || v > to; });
         return at;
     };
-    const std::vector<int> xs = places(left, right, w, [](const SDL_Rect& t) { return t.x; },
-                                       [](const SDL_Rect& t) { return t.x + t.w; });
-    const std::vector<int> ys = places(top, bottom, h, [](const SDL_Rect& t) { return t.y; },
-                                       [](const SDL_Rect& t) { return t.y + t.h; });
+    const std::vector<int> xs = places(
+        left, right, w, [](const SDL_Rect& t) { return t.x; }, [](const SDL_Rect& t) { return t.x + t.w; });
+    const std::vector<int> ys = places(
+        top, bottom, h, [](const SDL_Rect& t) { return t.y; }, [](const SDL_Rect& t) { return t.y + t.h; });
     for (const int y : {top, bottom})
         for (const int x : xs)
             if (clear(x, y)) return SDL_Rect{x, y, w, h};

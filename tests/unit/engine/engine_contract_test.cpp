@@ -281,8 +281,12 @@ TEST_F(EngineContract, TakenRunsOnlyForADeliveredClickAfterItsHandlers) {
         });
         engine.loadScreenNow("S");
         frames(1);
-        const auto queueWhite = [&] { engine.queueClick(white->id(), std::nullopt, [&] { got.push_back("white taken"); }); };
-        const auto queueBlack = [&] { engine.queueClick(black->id(), std::nullopt, [&] { got.push_back("black taken"); }); };
+        const auto queueWhite = [&] {
+            engine.queueClick(white->id(), std::nullopt, [&] { got.push_back("white taken"); });
+        };
+        const auto queueBlack = [&] {
+            engine.queueClick(black->id(), std::nullopt, [&] { got.push_back("black taken"); });
+        };
         if (unlockerFirst) {
             queueWhite();
             queueBlack();
