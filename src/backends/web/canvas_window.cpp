@@ -385,6 +385,11 @@ const char* CanvasWindow::keyAction(const std::string& code) {
 
 bool CanvasWindow::keyDown(const std::string& code, bool repeat, std::int64_t stampUs) {
     if (code == "Escape") {
+        // As Back on a phone and Escape in the desktop window: it closes the
+        // advert, panel or question on top first, and only with nothing to
+        // close is it the app's key.
+        if (!repeat && !escapeDown_ && engine_ && engine_->queueBack(stampUs)) backTaken_ = true;
+        if (backTaken_) return true;
         escapeDown_ = true;
         escapeLatched_ = true;
         return true;
@@ -395,7 +400,10 @@ bool CanvasWindow::keyDown(const std::string& code, bool repeat, std::int64_t st
 }
 
 void CanvasWindow::keyUp(const std::string& code) {
-    if (code == "Escape") escapeDown_ = false;
+    if (code == "Escape") {
+        escapeDown_ = false;
+        backTaken_ = false;
+    }
 }
 
 void CanvasWindow::focus(ObjectId field) {

@@ -108,6 +108,7 @@ private:
     std::map<int, Press> presses_;
     ObjectId focused_ = 0;
     bool escapeDown_ = false, escapeLatched_ = false;
+    bool backTaken_ = false;  // this press of Escape closed something: not the app's
     Stats stats_;
 };
 
