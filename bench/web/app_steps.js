@@ -8,11 +8,7 @@ const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, h
 // options.musicOff: the menu's music switched off before the game.
 async function toTournamentGame(site, control = "s:3600", options = {}) {
   const app = await openApp(site, phone);
-  await app.waitFor(() => app.find({ name: "EditText" }), "the name prompt", 15000);
-  await app.tap({ name: "EditText" });
-  await app.page.keyboard.type("bench");
-  await app.waitFor(() => app.find({ handler: "PreloadScript.onNextBtnNameClick" }), "the Next button");
-  await app.tap({ handler: "PreloadScript.onNextBtnNameClick" });
+  await app.passNamePrompt("bench");
   await app.waitFor(async () => (await app.screen()) === "MainMenu", "the main menu");
   await app.setPref("timeControl", control);
   await app.reload();

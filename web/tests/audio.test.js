@@ -15,11 +15,7 @@ const pause = (ms) => new Promise((r) => setTimeout(r, ms));
   const app = await openApp(site, phone);
   try {
     const audio = () => app.page.evaluate(() => window.tockwise.audio());
-    await app.waitFor(() => app.find({ name: "EditText" }), "the name prompt", 15000);
-    await app.tap({ name: "EditText" });  // the first tap lets the page play
-    await app.page.keyboard.type("audio");
-    await app.waitFor(() => app.find({ handler: "PreloadScript.onNextBtnNameClick" }), "the Next button");
-    await app.tap({ handler: "PreloadScript.onNextBtnNameClick" });
+    await app.passNamePrompt("audio");  // the first tap lets the page play
     await app.waitFor(() => app.find({ handler: "OnMusicSwitch" }), "the music switch");
     await app.waitFor(async () => (await audio()).music === "running", "the music playing");
     await pause(1500);  // the taps' clicks are over

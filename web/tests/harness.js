@@ -101,6 +101,14 @@ async function openApp(site, viewport, options = {}) {
       await new Promise((r) => setTimeout(r, 400));  // the buttons' press animations
       await app.refresh();
     },
+    // The first run's name prompt answered with `name` and Next tapped.
+    async passNamePrompt(name) {
+      await app.waitFor(() => app.find({ name: "EditText" }), "the name prompt", 15000);
+      await app.tap({ name: "EditText" });
+      await page.keyboard.type(name);
+      await app.waitFor(() => app.find({ handler: "PreloadScript.onNextBtnNameClick" }), "the Next button");
+      await app.tap({ handler: "PreloadScript.onNextBtnNameClick" });
+    },
     async sleepUntil(epochSeconds) {
       const ms = epochSeconds * 1000 - Date.now();
       if (ms > 0) await new Promise((r) => setTimeout(r, ms));

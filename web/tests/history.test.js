@@ -63,11 +63,7 @@ const table = (app) => {
 
 // The name prompt answered, and a 3+0 control set, read at the reload.
 async function firstRun(app) {
-  await app.waitFor(() => app.find({ name: "EditText" }), "the name prompt", 15000);
-  await app.tap({ name: "EditText" });
-  await app.page.keyboard.type("kasia");
-  await app.waitFor(() => app.find({ handler: "PreloadScript.onNextBtnNameClick" }), "the Next button");
-  await app.tap({ handler: "PreloadScript.onNextBtnNameClick" });
+  await app.passNamePrompt("kasia");
   await app.waitFor(async () => (await app.screen()) === "MainMenu", "the main menu");
   await app.setPref("timeControl", "s:180");
   await app.reload();

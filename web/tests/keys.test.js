@@ -13,11 +13,7 @@ const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 (async () => {
   const app = await openApp(site, tablet);
   try {
-    await app.waitFor(() => app.find({ name: "EditText" }), "the name prompt", 15000);
-    await app.tap({ name: "EditText" });
-    await app.page.keyboard.type("keys");
-    await app.waitFor(() => app.find({ handler: "PreloadScript.onNextBtnNameClick" }), "the Next button");
-    await app.tap({ handler: "PreloadScript.onNextBtnNameClick" });
+    await app.passNamePrompt("keys");
     await app.waitFor(() => app.find({ handler: "manager_mainMenu.tournamentClick" }), "the main menu");
     await app.tap({ handler: "manager_mainMenu.tournamentClick" });
     await app.waitFor(() => app.find({ handler: "tournamentSetting.OnCustomClick" }), "the Custom button");

@@ -79,11 +79,7 @@ async function layered(app, what) {
 (async () => {
   const app = await openApp(site, phone);
   try {
-    await app.waitFor(() => app.find({ name: "EditText" }), "the name prompt", 15000);
-    await app.tap({ name: "EditText" });
-    await app.page.keyboard.type("layer");
-    await app.waitFor(() => app.find({ handler: "PreloadScript.onNextBtnNameClick" }), "the Next button");
-    await app.tap({ handler: "PreloadScript.onNextBtnNameClick" });
+    await app.passNamePrompt("layer");
     await app.waitFor(() => app.find({ handler: "manager_mainMenu.tournamentClick" }), "the Tournament button");
     await app.tap({ handler: "manager_mainMenu.tournamentClick" });
     await app.waitFor(() => app.find({ handler: "tournamentSetting.preset9" }), "the presets");
